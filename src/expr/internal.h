@@ -1,0 +1,79 @@
+// The evaluation stack machine: stack, undefined flag, and the opcode handlers.
+#pragma once
+#include "expr/eval.h"
+
+constexpr int EVAL_STACK_DEPTH = 100;
+// Nested user-function calls allowed before "recursion depth exceeded".
+constexpr int CALL_DEPTH_LIMIT = 1000;
+// Half the largest single-precision value: results beyond it cannot be plotted.
+constexpr double RESULT_LIMIT = 1.7014117331926443e+38;
+
+// Every handler in the function table has this shape; it returns how far to move in the
+// table (1 for everything but the jumps).
+using func_handler = int (*)(argument *x);
+
+struct ft_entry {
+    const char *name;
+    func_handler func;
+};
+extern const ft_entry ft[];   // opcode order, closed by a row with a null name
+
+// Opcodes of the rows the compiler emits by name.
+enum {
+    OP_PUSH, OP_PUSHC, OP_PUSHD1, OP_PUSHD2, OP_PUSHD, OP_CALL, OP_CALLN,
+    OP_LNOT, OP_BNOT, OP_UMINUS, OP_LOR, OP_LAND, OP_BOR, OP_XOR, OP_BAND,
+    OP_EQ, OP_NE, OP_GT, OP_LT, OP_GE, OP_LE, OP_PLUS, OP_MINUS, OP_MULT, OP_DIV,
+    OP_MOD, OP_POWER, OP_FACTORIAL, OP_BOOL, OP_JUMP, OP_JUMPZ, OP_JUMPNZ, OP_JTERN,
+    OP_FIRST_BUILTIN, OP_COUNT = 69
+};
+
+extern num_value stack[EVAL_STACK_DEPTH];
+extern int s_p;
+extern bool undefined;
+void reset_stack();
+void push(const num_value *v);
+num_value *pop(num_value *v);
+void check_stack();
+void evaluate_at(const action_table *at, num_value *result);
+void int_check(const num_value *v);
+
+// Pushes for the handlers (the stack limits are checked as by push).
+void push_int(int32_t i);
+void push_complex(double re, double im);
+
+// The one checked double-to-int32 conversion: false when d is NaN or out of range.
+bool checked_int(double d, int32_t *out);
+
+int f_push(argument *x);
+int f_pushc(argument *x);
+int f_pushd1(argument *x);
+int f_pushd2(argument *x);
+int f_pushd(argument *x);
+int f_call(argument *x);
+int f_calln(argument *x);
+int f_lnot(argument *x);
+int f_bnot(argument *x);
+int f_uminus(argument *x);
+int f_lor(argument *x);
+int f_land(argument *x);
+int f_bor(argument *x);
+int f_xor(argument *x);
+int f_band(argument *x);
+int f_eq(argument *x);
+int f_ne(argument *x);
+int f_gt(argument *x);
+int f_lt(argument *x);
+int f_ge(argument *x);
+int f_le(argument *x);
+int f_plus(argument *x);
+int f_minus(argument *x);
+int f_mult(argument *x);
+int f_div(argument *x);
+int f_mod(argument *x);
+int f_power(argument *x);
+int f_factorial(argument *x);
+int f_bool(argument *x);
+int f_jump(argument *x);
+int f_jumpz(argument *x);
+int f_jumpnz(argument *x);
+int f_jtern(argument *x);

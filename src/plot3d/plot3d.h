@@ -1,0 +1,3 @@
+// The splot command.
+#pragma once
+void plot3drequest();

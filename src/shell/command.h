@@ -1,0 +1,7 @@
+// The command dispatcher.
+#pragma once
+
+// Executes the command at c_token; true only for exit and quit.
+bool command();
+// A variable or function definition at c_token.
+void define();

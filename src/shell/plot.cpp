@@ -1,0 +1,203 @@
+// Start-up, the read-dispatch loop and the one recovery point: every error report and
+// every interrupt unwinds to the catch blocks here as a command_abort.
+#include "shell/plot.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "expr/eval.h"
+#include "expr/scanner.h"
+#include "settings/setshow.h"
+#include "shell/command.h"
+#include "shell/misc.h"
+#include "shell/platform.h"
+#include "shell/readline.h"
+#include "shell/util.h"
+#include "term/term.h"
+
+namespace {
+
+// Interactive reading through the line editor; null at the editor's end of input.
+const char *rlgets(char *dest, int n, const char *prompt, bool *too_long) {
+    static std::string line;
+    line.clear();
+    *too_long = false;
+    if (!readline(interactive ? prompt : "", line)) return nullptr;
+    if (!line.empty()) add_history(line);
+    size_t cut = line.find_first_of("\r\n");
+    if (cut != std::string::npos) line.resize(cut);
+    if (line.size() > size_t(n)) {
+        *too_long = true;
+        line.resize(size_t(n));
+    }
+    std::memcpy(dest, line.data(), line.size());
+    dest[line.size()] = '\0';
+    return dest;
+}
+
+// A failed line: unwind the loads; a batch run over script files ends here.
+void recover() {
+    load_file_error();
+    if (!interactive && !noinputfiles) done(1);
+}
+
+void report_out_of_memory() {
+    fputs("         out of memory\n\n", stderr);
+}
+
+}  // namespace
+
+bool read_line(const char *prompt) {
+    int start = 0;
+    const bool in_editor = interactive;
+    for (;;) {
+        int last;
+        if (in_editor) {
+            bool too_long;
+            input_line[start] = '\0';
+            rlgets(&input_line[start], LINE_CAPACITY - 1 - start, start == 0 ? prompt : "> ",
+                   &too_long);
+            if (input_line[start] == 26) {
+                fputc('\n', stderr);
+                input_line[start] = '\0';
+                inline_num++;
+                if (start > 0) return false;
+                fputc('\n', stderr);
+                return true;
+            }
+            inline_num++;
+            if (too_long) int_error("Input line too long", WITHOUT_CARET);
+            last = int(std::strlen(input_line)) - 1;
+            if (last < 0) last = 0;
+        } else {
+            bool nl;
+            if (!read_physical_line(stdin, start, &nl)) {
+                input_line[start] = '\0';
+                inline_num++;
+                return start == 0;
+            }
+            // A last line without a newline still counts, so its errors name it.
+            inline_num++;
+            last = int(std::strlen(input_line)) - 1;
+            if (last < 0) last = 0;
+        }
+        if (input_line[last] == '\\') {
+            start = last;
+            continue;
+        }
+        return false;
+    }
+}
+
+bool do_line() {
+    if (input_line[0] == '!') {
+        do_system();
+        fputs("!\n", stderr);
+        return false;
+    }
+    num_tokens = 0;
+    num_tokens = scanner(input_line);
+    c_token = 0;
+    while (c_token < num_tokens) {
+        if (command()) return true;
+        if (c_token < num_tokens) {
+            if (equals(c_token, ";"))
+                c_token++;
+            else
+                int_error("';' expected", c_token);
+        }
+    }
+    return false;
+}
+
+bool com_line() {
+    if (read_line(PROMPT)) return true;
+    screen_ok = interactive;
+    return do_line();
+}
+
+void load_rcfile() {
+    std::string prefix;
+    const char *dir = getenv("TRELVIX");
+    if (dir) {
+        prefix = dir;
+        if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    }
+    std::string name = "trelvix.ini";
+    FILE *fp = fopen(name.c_str(), "r");
+    if (!fp && dir) {
+        name = prefix + "trelvix.ini";
+        fp = fopen(name.c_str(), "r");
+    }
+    if (fp) load_file(fp, name.c_str());
+}
+
+void done(int status) {
+    term_reset();
+    fflush(outfile);
+    std::exit(status);
+}
+
+int trelvix_main(int argc, char **argv) {
+    setvbuf(stderr, nullptr, _IONBF, 0);
+    outfile = stdout;
+    udv_pi.name = "pi";
+    udv_pi.is_undefined = false;
+    Gcomplex(&udv_pi.value, PI_VALUE, 0.0);
+
+    interactive = false;
+    init_terminal();
+    interactive = platform_stdin_is_tty();
+    if (argc > 1) {
+        noinputfiles = false;
+        interactive = false;
+    } else {
+        noinputfiles = true;
+    }
+    if (interactive) show_version();
+
+    try {
+        platform_install_interrupt();
+        load_rcfile();
+        if (interactive && term != 0)
+            fprintf(stderr, "\nTerminal type set to '%s'\n", term_tbl[term].name);
+    } catch (const command_abort &) {
+        recover();
+    } catch (const std::bad_alloc &) {
+        report_out_of_memory();
+        recover();
+    }
+
+    if (!noinputfiles) {
+        for (int i = 1; i < argc; i++) {
+            try {
+                c_token = WITHOUT_CARET;
+                errno = 0;
+                FILE *fp = fopen(argv[i], "r");
+                load_file(fp, argv[i]);
+            } catch (const command_abort &) {
+                recover();
+            } catch (const std::bad_alloc &) {
+                report_out_of_memory();
+                recover();
+            }
+        }
+    } else {
+        for (;;) {
+            try {
+                if (com_line()) break;
+            } catch (const command_abort &) {
+                recover();
+            } catch (const std::bad_alloc &) {
+                report_out_of_memory();
+                recover();
+            }
+        }
+    }
+    term_reset();
+    fflush(outfile);
+    return 0;
+}

@@ -1,0 +1,88 @@
+// Session globals, the token array and the utilities every parser uses: token predicates,
+// copies, error reports and allocation.
+#pragma once
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+#include "expr/value.h"
+
+constexpr int LINE_CAPACITY = 1024;   // "Input line too long" beyond this
+constexpr int TOKEN_CAPACITY = 400;
+constexpr int NAME_LIMIT = 50;
+constexpr int DUMMY_LIMIT = 3;
+constexpr int WITHOUT_CARET = -1;
+constexpr const char *PROMPT = "trelvix> ";
+constexpr int PROMPT_LEN = 9;
+
+struct token_rec {
+    bool is_word = true;
+    num_value constant;
+    int start = 0;
+    int len = 0;
+};
+
+// One spare position lets the scanner close an unterminated string on a full line.
+extern char input_line[LINE_CAPACITY + 1];
+extern token_rec token[TOKEN_CAPACITY + 1];
+extern int num_tokens;
+extern int c_token;
+
+extern int inline_num;
+extern bool interactive;
+extern bool noinputfiles;
+extern const char *infile_name;   // null when reading standard input
+extern bool screen_ok;
+extern FILE *outfile;
+
+// Dummy-variable names of the expression being compiled; stored whole (may exceed NAME_LIMIT).
+extern std::string c_dummy_var[DUMMY_LIMIT];
+
+// Thrown by int_error/os_error after the report is printed, and by the interrupt poll;
+// caught only at the command level (and the loader's frames unwind on the way).
+struct command_abort {
+    bool interrupted = false;
+};
+
+// End of command: past the last token, or at ";".
+bool END_OF_COMMAND();
+
+bool equals(int t, const char *str);
+bool almost_equals(int t, const char *str);
+bool isstring(int t);
+bool isnumber(int t);
+bool isletter(int t);
+bool is_definition(int t);
+bool chr_in_str(int t, char c);
+
+// The token's characters, whole.
+std::string token_text(int t);
+// A string token's characters without its quotes, whole.
+std::string token_unquoted(int t);
+
+void copy_str(char *dest, int t);        // at most NAME_LIMIT characters
+void quote_str(char *dest, int t);       // at most NAME_LIMIT characters
+void quotel_str(char *dest, int t);      // at most LINE_CAPACITY characters
+void capture(char *dest, int first, int last, size_t room);
+void m_capture(std::string &dest, int first, int last);
+void m_quote_capture(std::string &dest, int first, int last);
+void convert(num_value *v, int t);
+
+void lower_case(char *s);
+void squash_spaces(char *s);
+int instring(const char *s, char c);
+
+[[noreturn]] void int_error(const char *msg, int t);
+[[noreturn]] void int_error(const std::string &msg, int t);
+[[noreturn]] void os_error(const char *msg, int t);
+[[noreturn]] void os_error(const std::string &msg, int t);
+// os_error with the reason given (already in its printed form, e.g. "(exit status 1)").
+[[noreturn]] void os_error_with(const char *msg, int t, const std::string &reason);
+void *alloc(size_t size, const char *purpose);
+
+// Interrupt: the SIGINT handler only sets this flag; long loops call check_interrupt.
+extern volatile int interrupt_pending;
+void check_interrupt();   // throws command_abort after ending the picture, if pending
+
+// printf into a std::string (message building).
+std::string strprintf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,86 @@
+// The terminal record, the table of all drivers, selection and output redirection, and
+// the drawing routines shared by drivers.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// One row of the terminal table. Sizes are device units; y grows upwards. Renderers call
+// init (once per terminal and output), then per picture scale, graphics, the drawing
+// entries and text.
+struct term_entry {
+    const char *name;
+    const char *description;
+    unsigned int xmax, ymax, v_char, h_char, v_tic, h_tic;
+    void (*options)();
+    void (*init)();
+    void (*reset)();
+    void (*text)();
+    int (*scale)(double x, double y);
+    void (*graphics)();
+    void (*move)(unsigned int x, unsigned int y);
+    void (*vector)(unsigned int x, unsigned int y);
+    void (*linetype)(int type);
+    void (*put_text)(unsigned int x, unsigned int y, const char *str);
+    int (*text_angle)(int angle);
+    int (*justify_text)(int mode);
+    void (*point)(unsigned int x, unsigned int y, int number);
+    void (*arrow)(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int head);
+};
+
+constexpr int TERM_COUNT = 30;
+constexpr int TERM_OPTIONS_LIMIT = 1024;
+
+extern term_entry term_tbl[TERM_COUNT];
+extern int term;                 // index of the current row
+extern bool term_init;           // current terminal's init has run for the current output
+extern std::string term_options; // current options, in the form "set terminal NAME" accepts
+extern std::string outstr;       // "STDOUT", or the output file name between single quotes
+
+// Selection. change_term returns the row, -1 for no match, -2 for an ambiguous prefix.
+int change_term(const char *name, int length);
+int set_term(int t);
+void init_terminal();
+void list_terms();
+
+// "set terminal" and "set output", entered with the cursor just past the keyword.
+void set_terminal_cmd();
+void set_output_cmd();
+// For drivers that write binary data, called from their init.
+void reopen_binary();
+
+// The test and clear commands (cursor already past the keyword).
+void test_term();
+void clear_term();
+// Calls the current terminal's reset entry if it was initialised (term 0 excluded), and
+// clears term_init. The main loop calls it at exit.
+void term_reset();
+
+// The picture contract for renderers: init if needed, clear screen_ok, offer the size
+// factors (xsize, ysize) to scale, and begin the picture with graphics. Sets *xmax and
+// *ymax to the picture size in device units. Fails without starting a picture if the
+// factors leave no area.
+void term_start_picture(unsigned int *xmax, unsigned int *ymax);
+// Ends the picture: text, then flush outfile. Also what a renderer calls before it
+// reports an error in the middle of a picture.
+void term_end_picture();
+
+// Device coordinates computed in wide arithmetic, clamped into the unsigned range before
+// they are passed to a driver.
+unsigned int device_coord(int64_t v);
+unsigned int device_coord(double v);
+
+// Shared entries.
+void options_null();
+void UNKNOWN_null();
+void UNKNOWN_null(unsigned int x, unsigned int y);
+void UNKNOWN_null(int type);
+void UNKNOWN_null(unsigned int x, unsigned int y, const char *str);
+void UNKNOWN_null(unsigned int x, unsigned int y, int number);
+void UNKNOWN_null(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int head);
+int null_scale(double x, double y);
+int null_text_angle(int angle);
+int null_justify_text(int mode);
+void do_point(unsigned int x, unsigned int y, int number);
+void line_and_point(unsigned int x, unsigned int y, int number);
+void do_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int head);
