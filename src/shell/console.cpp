@@ -1,0 +1,72 @@
+// Console access for the line editor: termios mode switching and raw byte reads.
+#include "shell/console.h"
+
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+static_assert(sizeof(termios) <= 128, "termios does not fit the saved-mode buffer");
+
+bool console_isatty() { return isatty(STDIN_FILENO) == 1; }
+
+console_raw_mode::console_raw_mode()
+{
+    termios mode;
+    if (tcgetattr(STDIN_FILENO, &mode) != 0)
+        return;
+    std::memcpy(saved_, &mode, sizeof mode);
+    // ISIG stays on so that Ctrl-C still raises SIGINT for the command level.
+    mode.c_lflag &= ~tcflag_t(ICANON | ECHO);
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSADRAIN, &mode) == 0)
+        active_ = true;
+}
+
+console_raw_mode::~console_raw_mode()
+{
+    if (!active_)
+        return;
+    termios mode;
+    std::memcpy(&mode, saved_, sizeof mode);
+    // A signal may interrupt the call; the mode must come back all the same.
+    while (tcsetattr(STDIN_FILENO, TCSADRAIN, &mode) != 0 && errno == EINTR) {
+    }
+}
+
+int console_read_byte(int timeout_ms)
+{
+    // poll is never restarted after a signal handler, whatever SA_RESTART says, so Ctrl-C
+    // always ends the wait here.
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    int r = poll(&p, 1, timeout_ms);
+    if (r < 0)
+        return errno == EINTR ? CONSOLE_INTERRUPTED : CONSOLE_EOF;
+    if (r == 0)
+        return CONSOLE_TIMEOUT;
+    unsigned char c;
+    ssize_t n = read(STDIN_FILENO, &c, 1);
+    if (n == 1)
+        return c;
+    if (n < 0 && errno == EINTR)
+        return CONSOLE_INTERRUPTED;
+    if (n < 0 && errno == EAGAIN)
+        return CONSOLE_TIMEOUT;
+    return CONSOLE_EOF;
+}
+
+void console_write(const char *s, size_t n)
+{
+    while (n > 0) {
+        ssize_t w = write(STDERR_FILENO, s, n);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return;   // nowhere left to report a broken screen
+        }
+        s += w;
+        n -= size_t(w);
+    }
+}
