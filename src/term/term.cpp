@@ -1,26 +1,509 @@
-// placeholder until the terminal table lands
+// The terminal table, terminal selection, output redirection, the test pattern, and the
+// point, arrow and do-nothing entries that drivers share.
 #include "term/term.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "settings/settings.h"
 #include "shell/util.h"
-static void nop() {}
-static int nop_scale(double, double) { return 0; }
-static void nop_uu(unsigned, unsigned) {}
-static void nop_i(int) {}
-static void nop_text(unsigned, unsigned, const char *) {}
-static int nop_ii(int) { return 0; }
-static void nop_pt(unsigned, unsigned, int) {}
-static void nop_ar(unsigned, unsigned, unsigned, unsigned, int) {}
-term_entry term_tbl[] = {
-    {"unknown", "Unknown terminal type - not a plotting device", 100, 100, 1, 1, 1, 1, nop, nop, nop,
-     nop, nop_scale, nop, nop_uu, nop_uu, nop_i, nop_text, nop_ii, nop_ii, nop_pt, nop_ar},
+#include "term/dumb.h"
+#include "term/post.h"
+#include "term/unavailable.h"
+
+// Rows whose family is still to come use unavailable_* for their own entries and the
+// shared entries they will keep; their init refuses, so none of the others is reached.
+#define UNAVAILABLE unavailable_entry
+// clang-format off
+term_entry term_tbl[TERM_COUNT] = {
+    {"unknown", "Unknown terminal type - not a plotting device", 100, 100, 1, 1, 1, 1,
+     options_null, UNKNOWN_null, UNKNOWN_null, UNKNOWN_null, null_scale, UNKNOWN_null,
+     UNKNOWN_null, UNKNOWN_null, UNKNOWN_null, UNKNOWN_null, null_text_angle,
+     null_justify_text, UNKNOWN_null, UNKNOWN_null},
+    // Plot and splot write the table themselves when this row is current.
+    {"table", "Dump ASCII table of X Y [Z] values to output", 100, 100, 1, 1, 1, 1,
+     options_null, UNKNOWN_null, UNKNOWN_null, UNKNOWN_null, null_scale, UNKNOWN_null,
+     UNKNOWN_null, UNKNOWN_null, UNKNOWN_null, UNKNOWN_null, null_text_angle,
+     null_justify_text, UNKNOWN_null, UNKNOWN_null},
+    {"dumb", "printer or glass dumb terminal", 79, 24, 1, 1, 1, 1,
+     DUMB_options, DUMB_init, DUMB_reset, DUMB_text, null_scale, DUMB_graphics,
+     DUMB_move, DUMB_vector, DUMB_linetype, DUMB_put_text, null_text_angle,
+     null_justify_text, DUMB_point, DUMB_arrow},
+    {"aifm", "Adobe Illustrator 3.0 Format", 5000, 3500, 140, 84, 43, 43,
+     unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, do_point, do_arrow},
+    {"dxf", "dxf-file for AutoCad (default size 120x80)", 7200, 4800, 124, 100, 48, 72,
+     options_null, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, do_point, do_arrow},
+    {"eepic", "EEPIC -- extended LaTeX picture environment", 1500, 900, 45, 22, 20, 20,
+     options_null, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, UNAVAILABLE, UNAVAILABLE},
+    {"emtex", "LaTeX picture environment with emTeX specials", 1500, 900, 45, 22, 20, 20,
+     unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, UNAVAILABLE, UNAVAILABLE},
+    {"epson_180dpi", "Epson LQ-style 180-dot per inch (24 pin) printers", 1260, 1080, 31, 19, 18, 18,
+     options_null, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, do_point, do_arrow},
+    {"epson_60dpi", "Epson-style 60-dot per inch printers", 480, 360, 11, 7, 6, 6,
+     options_null, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, do_point, do_arrow},
+    {"epson_lx800", "Epson LX-800, Star NL-10, NX-1000, PROPRINTER ...", 512, 384, 11, 7, 6, 6,
+     options_null, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, line_and_point, do_arrow},
+    {"gpic", "GPIC -- Produce graphs in groff using the gpic preprocessor", 1500, 900, 45, 22, 20, 20,
+     unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, line_and_point, UNAVAILABLE},
+    {"hp500c", "HP DeskJet 500c, [75 100 150 300] [rle tiff]", 480, 480, 48, 80, 5, 5,
+     unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, do_point, do_arrow},
+    {"hpgl", "HP7475 and (hopefully) lots of others (6 pens)", 10000, 7500, 240, 120, 107, 107,
+     options_null, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, do_point, do_arrow},
+    {"hpljii", "HP Laserjet series II, [75 100 150 300]", 480, 480, 48, 80, 5, 5,
+     unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, line_and_point, do_arrow},
+    {"hpdj", "HP DeskJet 500, [75 100 150 300]", 480, 480, 48, 80, 5, 5,
+     unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, line_and_point, do_arrow},
+    {"hppj", "HP PaintJet and HP3630 [FNT5X9 FNT9X17 FNT13X25]", 1712, 1440, 21, 13, 10, 6,
+     unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, do_point, do_arrow},
+    {"latex", "LaTeX picture environment", 1500, 900, 45, 22, 20, 20,
+     unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, UNAVAILABLE, UNAVAILABLE},
+    {"mf", "Metafont plotting standard", 1500, 900, 45, 22, 20, 20,
+     options_null, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, line_and_point, UNAVAILABLE},
+    {"mif", "Frame maker MIF 3.00 format", 15000, 10000, 400, 150, 66, 66,
+     unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, line_and_point, do_arrow},
+    {"nec_cp6", "NEC printer CP6, Epson LQ-800 [monocrome color draft]", 400, 320, 11, 7, 6, 6,
+     unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, line_and_point, do_arrow},
+    {"pbm", "Portable bitmap [small medium large] [monochrome gray color]", 640, 480, 11, 11, 5, 5,
+     unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, UNAVAILABLE, do_arrow},
+    {"pcl5", "HP LaserJet III [mode] [font] [point]", 10000, 7500, 197, 131, 107, 107,
+     unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, do_point, do_arrow},
+    {"postscript", "PostScript graphics language [mode \"fontname\" font_size]", 7200, 5040, 140, 84, 63, 63,
+     PS_options, PS_init, PS_reset, PS_text, null_scale, PS_graphics,
+     PS_move, PS_vector, PS_linetype, PS_put_text, PS_text_angle,
+     PS_justify_text, PS_point, do_arrow},
+    {"pslatex", "LaTeX picture environment with PostScript \\specials", 7200, 5040, 100, 60, 63, 63,
+     PSLATEX_options, PSLATEX_init, PSLATEX_reset, PSLATEX_text, PSLATEX_scale, PSLATEX_graphics,
+     PS_move, PS_vector, PS_linetype, PSLATEX_put_text, PSLATEX_text_angle,
+     PSLATEX_justify_text, PS_point, do_arrow},
+    {"pstricks", "LaTeX picture environment with PSTricks macros", 1500, 900, 45, 22, 20, 20,
+     options_null, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, UNAVAILABLE, UNAVAILABLE},
+    {"starc", "Star Color Printer", 512, 384, 11, 7, 6, 6,
+     options_null, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, line_and_point, do_arrow},
+    {"texdraw", "LaTeX texdraw environment", 1500, 900, 45, 22, 20, 20,
+     options_null, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, UNAVAILABLE, UNAVAILABLE},
+    {"tpic", "TPIC -- LaTeX picture environment with tpic \\specials", 5000, 3000, 152, 73, 69, 69,
+     unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, UNAVAILABLE, UNAVAILABLE},
+    // No screen can be used yet: the first picture fails as a refused graphics mode does.
+    {"vesa", "IBM PC/Clone with VESA SVGA graphics board [vesa mode]", 640, 480, 11, 7, 4, 4,
+     unavailable_options, screen_unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, do_point, do_arrow},
+    {"vgal", "IBM PC/Clone with VGA graphics board", 640, 480, 11, 7, 4, 4,
+     options_null, screen_unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, do_point, do_arrow},
 };
+// clang-format on
+#undef UNAVAILABLE
+
 int term = 0;
 bool term_init = false;
 std::string term_options;
-std::string outstr;
-void init_terminal() {}
-void test_term() { int_error("test not available", c_token); }
-void term_reset() {
-    if (term != 0 && term_init) { term_tbl[term].reset(); term_init = false; }
+std::string outstr = "STDOUT";
+
+namespace {
+
+struct file_closer {
+    void operator()(FILE *f) const { std::fclose(f); }
+};
+// The file that "set output" opened; outfile points at it (or at standard output).
+std::unique_ptr<FILE, file_closer> output_file;
+std::string output_name;
+
+term_entry &current() { return term_tbl[term]; }
+
+void reset_current() {
+    if (term != 0 && term_init) {
+        current().reset();
+        fflush(outfile);
+    }
+    // Cleared even when nothing ran, so no trailer is ever written twice.
+    term_init = false;
 }
-void set_terminal_cmd() { int_error("set terminal not available", c_token); }
-void set_output_cmd() { int_error("set output not available", c_token); }
+
+void use_standard_output() {
+    outfile = stdout;
+    output_file.reset();
+    output_name.clear();
+    outstr = "STDOUT";
+}
+
+}  // namespace
+
+unsigned int device_coord(int64_t v) {
+    if (v < 0) return 0;
+    if (v > int64_t(UINT32_MAX)) return UINT32_MAX;
+    return unsigned(v);
+}
+
+unsigned int device_coord(double v) {
+    if (!(v > 0)) return 0;  // also NaN
+    if (v >= double(UINT32_MAX)) return UINT32_MAX;
+    return unsigned(v);
+}
+
+// ---- Selection ----
+
+int change_term(const char *name, int length) {
+    std::string_view typed(name, size_t(length > 0 ? length : 0));
+    int found = -1;
+    for (int i = 0; i < TERM_COUNT; i++) {
+        std::string_view row(term_tbl[i].name);
+        if (row.substr(0, typed.size()) != typed || typed.size() > row.size()) continue;
+        // A second match ends the search, even if one of the two is exact.
+        if (found != -1) return -2;
+        found = i;
+    }
+    if (found < 0) return -1;
+    term = found;
+    term_init = false;
+    if (interactive) fprintf(stderr, "Terminal type set to '%s'\n", term_tbl[term].name);
+    return found;
+}
+
+int set_term(int t) {
+    if (!token[t].is_word) int_error("terminal name expected", t);
+    std::string name = token_text(t);
+    int row = change_term(name.c_str(), int(name.size()));
+    if (row == -1) int_error("unknown terminal type; type just 'set terminal' for a list", t);
+    if (row == -2) int_error("ambiguous terminal name; type just 'set terminal' for a list", t);
+    return row;
+}
+
+void init_terminal() {
+    const char *env = std::getenv("TVXTERM");
+    std::string name = env ? env : "vesa";
+    if (name.empty()) return;
+    int row = change_term(name.c_str(), int(name.size()));
+    if (row == -1) fprintf(stderr, "Unknown terminal name '%s'\n", name.c_str());
+    if (row == -2) fprintf(stderr, "Ambiguous terminal name '%s'\n", name.c_str());
+}
+
+void list_terms() {
+    fputs("\nAvailable terminal types:\n", stderr);
+    for (const term_entry &row : term_tbl) fprintf(stderr, "  %15s  %s\n", row.name, row.description);
+    fputc('\n', stderr);
+}
+
+void set_terminal_cmd() {
+    if (END_OF_COMMAND()) {
+        list_terms();
+        screen_ok = false;
+        return;
+    }
+    reset_current();
+    term = set_term(c_token);
+    c_token++;
+    if (term != 0)
+        current().options();
+    else
+        term_options.clear();
+    if (interactive && !term_options.empty())
+        fprintf(stderr, "Options are '%s'\n", term_options.c_str());
+}
+
+// ---- Output ----
+
+void set_output_cmd() {
+    reset_current();
+    if (END_OF_COMMAND()) {
+        use_standard_output();
+        return;
+    }
+    if (!isstring(c_token)) int_error("expecting filename", c_token);
+    // File names are taken whole: a cut name would write the wrong file.
+    std::string name = token_unquoted(c_token);
+    FILE *f = std::fopen(name.c_str(), "w");
+    if (!f) os_error("cannot open file; output not changed", c_token);
+    output_file.reset(f);
+    outfile = f;
+    output_name = name;
+    outstr = "'" + name + "'";
+    c_token++;
+}
+
+void reopen_binary() {
+    if (!output_file) return;
+    // Linux makes no difference between the modes; the path is kept for the reports.
+    output_file.reset();
+    outfile = stdout;
+    if (FILE *f = std::fopen(output_name.c_str(), "wb")) {
+        output_file.reset(f);
+        outfile = f;
+        return;
+    }
+    if (FILE *f = std::fopen(output_name.c_str(), "w")) {
+        output_file.reset(f);
+        outfile = f;
+        os_error("cannot reopen file with binary type; output reset to ascii", WITHOUT_CARET);
+    }
+    // The old stream is gone: standard output is the only output left that is safe to use.
+    use_standard_output();
+    term_init = false;
+    os_error("cannot reopen file with binary type; output unknown", WITHOUT_CARET);
+}
+
+void term_reset() { reset_current(); }
+
+// ---- The picture contract ----
+
+void term_start_picture(unsigned int *xmax, unsigned int *ymax) {
+    if (!term_init) {
+        current().init();
+        term_init = true;
+    }
+    screen_ok = false;
+    term_entry &t = current();
+    if (t.scale(double(xsize), double(ysize))) {
+        *xmax = t.xmax;
+        *ymax = t.ymax;
+    } else {
+        *xmax = device_coord(std::trunc(double(t.xmax) * double(xsize)));
+        *ymax = device_coord(std::trunc(double(t.ymax) * double(ysize)));
+    }
+    if (*xmax == 0 || *ymax == 0)
+        int_error("picture has no area at this size; check 'set size'", WITHOUT_CARET);
+    t.graphics();
+}
+
+void term_end_picture() {
+    current().text();
+    fflush(outfile);
+}
+
+// ---- The test pattern ----
+
+void test_term() {
+    unsigned int X, Y;
+    term_start_picture(&X, &Y);
+    const term_entry &t = current();
+    // Wide signed arithmetic: on a small picture some of these points fall below zero.
+    const int64_t x_ = X, y_ = Y;
+    const int64_t cx = x_ / 2, cy = y_ / 2, ax = x_ / 4, ay = y_ / 4;
+    const int64_t vc = t.v_char, hc = t.h_char, vt = t.v_tic, ht = t.h_tic;
+    auto move = [&](int64_t x, int64_t y) { t.move(device_coord(x), device_coord(y)); };
+    auto vector = [&](int64_t x, int64_t y) { t.vector(device_coord(x), device_coord(y)); };
+    auto put_text = [&](int64_t x, int64_t y, const char *s) {
+        t.put_text(device_coord(x), device_coord(y), s);
+    };
+
+    // Frame.
+    t.linetype(-2);
+    move(0, 0);
+    vector(x_ - 1, 0);
+    vector(x_ - 1, y_ - 1);
+    vector(0, y_ - 1);
+    vector(0, 0);
+
+    t.justify_text(0);
+    put_text(5 * hc, y_ - 3 * vc, "Terminal Test");
+
+    // Axes.
+    t.linetype(-1);
+    move(cx, 0);
+    vector(cx, y_ - 1);
+    move(0, cy);
+    vector(x_ - 1, cy);
+
+    // The room that twenty characters take when h_char and v_char are right.
+    t.linetype(-2);
+    move(cx - 10 * hc, cy + vc / 2);
+    vector(cx + 10 * hc, cy + vc / 2);
+    vector(cx + 10 * hc, cy - vc / 2);
+    vector(cx - 10 * hc, cy - vc / 2);
+    vector(cx - 10 * hc, cy + vc / 2);
+    put_text(cx - 10 * hc, cy, "12345678901234567890");
+
+    // Justification, placed by hand where the driver cannot do it.
+    t.justify_text(0);
+    put_text(cx, cy + 6 * vc, "left justified");
+    if (t.justify_text(1))
+        put_text(cx, cy + 5 * vc, "centre+d text");
+    else
+        put_text(cx - (13 * hc) / 2, cy + 5 * vc, "centre+d text");
+    if (t.justify_text(2))
+        put_text(cx, cy + 4 * vc, "right justified");
+    else
+        put_text(cx - 15 * hc, cy + 4 * vc, "right justified");
+
+    // Rotation.
+    if (t.text_angle(1)) {
+        if (t.justify_text(1))
+            put_text(vc, cy, "rotated ce+ntred text");
+        else
+            put_text(vc, cy - (21 * hc) / 2, "rotated ce+ntred text");
+    } else {
+        t.justify_text(0);
+        put_text(2 * hc, cy - 2 * vc, "Can't rotate text");
+    }
+    t.justify_text(0);
+    t.text_angle(0);
+
+    // Tic lengths, still with the border type.
+    move(cx + 2 * ht, 0);
+    vector(cx + 2 * ht, vt);
+    move(cx, 2 * vt);
+    vector(cx + ht, 2 * vt);
+    put_text(cx + 2 * ht, 2 * vt + vc / 2, "test tics");
+
+    // One sample per line type, from the border type down, with its point symbol.
+    const int64_t lx = x_ - 4 * hc - 4 * ht;
+    int i = -2;
+    for (int64_t y = y_ - vc; y > vc; y -= vc, i++) {
+        check_interrupt();
+        t.linetype(i);
+        char label[16];
+        std::snprintf(label, sizeof label, "%d", i + 1);
+        if (t.justify_text(2))
+            put_text(lx, y, label);
+        else
+            put_text(lx - int64_t(std::strlen(label)) * hc, y, label);
+        move(lx + hc, y);
+        vector(lx + 4 * hc, y);
+        if (i >= -1) t.point(device_coord(lx + 4 * hc + 2 * ht), device_coord(y), i);
+        if (vc == 0) break;  // a zero line height would never leave the loop
+    }
+
+    // Arrows around (ax, ay); the one straight up has no head.
+    t.linetype(0);
+    const int64_t L = 5 * ht, M = 5 * vt;
+    const int64_t ends[8][2] = {{ax + L, ay},     {ax + L / 2, ay + M}, {ax, ay + M},
+                                {ax - L / 2, ay + M}, {ax - L, ay},     {ax - L, ay - M},
+                                {ax, ay - M},     {ax + L, ay - M}};
+    for (int k = 0; k < 8; k++)
+        t.arrow(device_coord(ax), device_coord(ay), device_coord(ends[k][0]),
+                device_coord(ends[k][1]), k != 3);
+
+    term_end_picture();
+}
+
+// ---- Shared entries ----
+
+void options_null() { term_options.clear(); }
+void UNKNOWN_null() {}
+void UNKNOWN_null(unsigned int, unsigned int) {}
+void UNKNOWN_null(int) {}
+void UNKNOWN_null(unsigned int, unsigned int, const char *) {}
+void UNKNOWN_null(unsigned int, unsigned int, int) {}
+void UNKNOWN_null(unsigned int, unsigned int, unsigned int, unsigned int, int) {}
+int null_scale(double, double) { return 0; }
+int null_text_angle(int) { return 0; }
+int null_justify_text(int) { return 0; }
+
+void do_point(unsigned int x_, unsigned int y_, int number) {
+    const term_entry &t = current();
+    auto M = [&](int64_t x, int64_t y) { t.move(device_coord(x), device_coord(y)); };
+    auto V = [&](int64_t x, int64_t y) { t.vector(device_coord(x), device_coord(y)); };
+    const int64_t x = x_, y = y_;
+    if (number < 0) {
+        M(x, y);
+        V(x, y);
+        return;
+    }
+    const int64_t h = t.h_tic / 2, v = t.v_tic / 2;
+    // The zero-length vector after each move sets the first pixel on pixel devices.
+    switch (number % 6) {
+    case 0:  // diamond with centre dot
+        M(x - h, y), V(x, y - v), V(x + h, y), V(x, y + v), V(x - h, y), M(x, y), V(x, y);
+        break;
+    case 1:  // plus
+        M(x - h, y), V(x - h, y), V(x + h, y), M(x, y - v), V(x, y - v), V(x, y + v);
+        break;
+    case 2:  // square with centre dot
+        M(x - h, y - v), V(x - h, y - v), V(x + h, y - v), V(x + h, y + v), V(x - h, y + v),
+            V(x - h, y - v), M(x, y), V(x, y);
+        break;
+    case 3:  // cross
+        M(x - h, y - v), V(x - h, y - v), V(x + h, y + v), M(x - h, y + v), V(x - h, y + v),
+            V(x + h, y - v);
+        break;
+    case 4:  // triangle with centre dot
+        M(x, y + 4 * v / 3), V(x - 4 * h / 3, y - 2 * v / 3), V(x + 4 * h / 3, y - 2 * v / 3),
+            V(x, y + 4 * v / 3), M(x, y), V(x, y);
+        break;
+    default:  // star: plus and cross
+        M(x - h, y), V(x - h, y), V(x + h, y), M(x, y - v), V(x, y - v), V(x, y + v);
+        M(x - h, y - v), V(x - h, y - v), V(x + h, y + v), M(x - h, y + v), V(x - h, y + v),
+            V(x + h, y - v);
+        break;
+    }
+}
+
+void line_and_point(unsigned int x, unsigned int y, int number) {
+    current().linetype(0);
+    do_point(x, y, number);
+}
+
+void do_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int head) {
+    const term_entry &t = current();
+    t.move(sx, sy);
+    t.vector(ex, ey);
+    if (!head) return;
+    const int64_t len = (int64_t(t.h_tic) + t.v_tic) / 2;
+    const int64_t x = ex, y = ey;
+    if (ex == sx) {
+        // The rounded constant, not the exact root of two, fixes the barb length.
+        int64_t d = int64_t(double(len) / 1.41421 + 0.5);
+        if (sy < ey) d = -d;
+        t.move(device_coord(x - d), device_coord(y + d));
+        t.vector(ex, ey);
+        t.vector(device_coord(x + d), device_coord(y + d));
+        return;
+    }
+    const double dx = double(int64_t(sx) - x), dy = double(int64_t(sy) - y);
+    const double c = double(len) / std::sqrt(2.0 * (dx * dx + dy * dy));
+    t.move(device_coord(std::trunc(double(x) + c * (dx + dy))),
+           device_coord(std::trunc(double(y) + c * (dy - dx))));
+    t.vector(ex, ey);
+    t.vector(device_coord(std::trunc(double(x) + c * (dx - dy))),
+             device_coord(std::trunc(double(y) + c * (dy + dx))));
+}

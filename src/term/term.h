@@ -49,9 +49,8 @@ void set_output_cmd();
 // For drivers that write binary data, called from their init.
 void reopen_binary();
 
-// The test and clear commands (cursor already past the keyword).
+// The test command (cursor already past the keyword).
 void test_term();
-void clear_term();
 // Calls the current terminal's reset entry if it was initialised (term 0 excluded), and
 // clears term_init. The main loop calls it at exit.
 void term_reset();

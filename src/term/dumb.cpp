@@ -1,0 +1,206 @@
+// The character-cell terminal: the picture is built on a page of cells in memory, where
+// each mark has a priority so that text beats points, points beat lines and lines beat the
+// border and axes, and the page is written as plain text lines when the picture ends.
+#include "term/dumb.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "expr/eval.h"
+#include "shell/util.h"
+#include "term/term.h"
+
+int dumb_xmax = 79;
+int dumb_ymax = 24;
+
+namespace {
+
+constexpr char AXIS_PEN = 1;
+constexpr char BORDER_PEN = 2;
+constexpr const char *pen_type = "*#$%@&=";
+
+enum : signed char { PRI_BLANK, PRI_AXIS, PRI_BORDER, PRI_LINE, PRI_POINT, PRI_TEXT };
+
+// Characters first, priorities right behind them; the page keeps the size it was made
+// with, so a size changed by the options cannot be used on it before the next init.
+std::vector<char> dumb_page;
+int page_w = 0, page_h = 0;
+char dumb_pen = '*';
+int64_t dumb_x = 0, dumb_y = 0;
+
+void dumb_set_pixel(int64_t x, int64_t y, char c, signed char priority) {
+    // Labels, arrows and size factors above 1 reach outside the page.
+    if (x < 0 || y < 0 || x >= page_w || y >= page_h) return;
+    size_t i = size_t(y) * size_t(page_w) + size_t(x);
+    signed char &p = reinterpret_cast<signed char &>(dumb_page[size_t(page_w) * size_t(page_h) + i]);
+    if (priority > p) {
+        dumb_page[i] = c;
+        p = priority;
+    }
+}
+
+// Offsets k along the long axis for which start + sign*k lies inside [0, size).
+void clip_steps(int64_t start, int sign, int64_t size, int64_t *lo, int64_t *hi) {
+    int64_t a = sign > 0 ? -start : start - (size - 1);
+    int64_t b = sign > 0 ? size - 1 - start : start;
+    if (a > *lo) *lo = a;
+    if (b < *hi) *hi = b;
+}
+
+// Offset of the short axis at step k: exact offset plus one half, truncated toward zero.
+int64_t cross_offset(int64_t k, int64_t d_short, int64_t d_long) {
+    return int64_t(std::trunc(double(k) * double(d_short) / double(d_long) + 0.5));
+}
+
+}  // namespace
+
+void DUMB_options() {
+    int first = c_token;
+    if (!END_OF_COMMAND()) {
+        num_value v;
+        double cols = real(const_express(&v));
+        if (!END_OF_COMMAND()) {
+            double rows = real(const_express(&v));
+            cols = std::trunc(cols);
+            rows = std::trunc(rows);
+            bool ok = std::isfinite(cols) && std::isfinite(rows) && cols >= 1 && rows >= 1 &&
+                      cols * rows <= double(DUMB_MAX_CELLS);
+            if (!ok) {
+                term_options = strprintf("%d %d", dumb_xmax, dumb_ymax);
+                int_error(strprintf("dumb terminal size must be at least 1 by 1 and at most %lld "
+                                    "cells",
+                                    DUMB_MAX_CELLS),
+                          first);
+            }
+            dumb_xmax = int(cols);
+            dumb_ymax = int(rows);
+            term_tbl[term].xmax = unsigned(dumb_xmax);
+            term_tbl[term].ymax = unsigned(dumb_ymax);
+        }
+    }
+    term_options = strprintf("%d %d", dumb_xmax, dumb_ymax);
+}
+
+void DUMB_init() {
+    std::vector<char>().swap(dumb_page);
+    page_w = page_h = 0;
+    try {
+        dumb_page.assign(2 * size_t(dumb_xmax) * size_t(dumb_ymax), 0);
+    } catch (const std::bad_alloc &) {
+        int_error(strprintf("out of memory for %s", "dumb terminal"), WITHOUT_CARET);
+    }
+    page_w = dumb_xmax;
+    page_h = dumb_ymax;
+}
+
+void DUMB_reset() {
+    std::vector<char>().swap(dumb_page);
+    page_w = page_h = 0;
+}
+
+void DUMB_graphics() {
+    size_t cells = size_t(page_w) * size_t(page_h);
+    if (cells == 0) return;
+    std::memset(dumb_page.data(), ' ', cells);
+    std::memset(dumb_page.data() + cells, PRI_BLANK, cells);
+}
+
+void DUMB_move(unsigned int x, unsigned int y) {
+    dumb_x = x;
+    dumb_y = y;
+}
+
+void DUMB_linetype(int type) {
+    // Types below -2 are never passed by the renderers; they draw as the border.
+    if (type <= -2)
+        dumb_pen = BORDER_PEN;
+    else if (type == -1)
+        dumb_pen = AXIS_PEN;
+    else
+        dumb_pen = pen_type[type % 7];
+}
+
+void DUMB_vector(unsigned int x, unsigned int y) {
+    char steep, shallow, diagonal, end;
+    signed char priority;
+    if (dumb_pen == AXIS_PEN) {
+        steep = ':', shallow = '.', diagonal = end = '+', priority = PRI_AXIS;
+    } else if (dumb_pen == BORDER_PEN) {
+        steep = '|', shallow = '-', diagonal = end = '+', priority = PRI_BORDER;
+    } else {
+        steep = shallow = diagonal = end = dumb_pen, priority = PRI_LINE;
+    }
+
+    int64_t x0 = dumb_x, y0 = dumb_y, x1 = x, y1 = y;
+    int64_t dx = x1 - x0, dy = y1 - y0;
+    int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+
+    // Only the steps that can land on the page are walked, so a line from far outside
+    // costs no more than one across the page.
+    if (ady > adx) {
+        dumb_set_pixel(x0, y0, end, priority);
+        int64_t lo = 1, hi = ady - 1;
+        clip_steps(y0, sy, page_h, &lo, &hi);
+        for (int64_t k = lo; k <= hi; k++)
+            dumb_set_pixel(x0 + cross_offset(k, dx, ady), y0 + sy * k, steep, priority);
+        dumb_set_pixel(x1, y1, end, priority);
+    } else if (adx > ady) {
+        dumb_set_pixel(x0, y0, end, priority);
+        int64_t lo = 1, hi = adx - 1;
+        clip_steps(x0, sx, page_w, &lo, &hi);
+        for (int64_t k = lo; k <= hi; k++)
+            dumb_set_pixel(x0 + sx * k, y0 + cross_offset(k, dy, adx), shallow, priority);
+        dumb_set_pixel(x1, y1, end, priority);
+    } else {
+        int64_t lo = 0, hi = adx;
+        clip_steps(x0, sx, page_w, &lo, &hi);
+        clip_steps(y0, sy, page_h, &lo, &hi);
+        for (int64_t k = lo; k <= hi; k++)
+            dumb_set_pixel(x0 + sx * k, y0 + sy * k, diagonal, priority);
+    }
+    dumb_x = x1;
+    dumb_y = y1;
+}
+
+void DUMB_point(unsigned int x, unsigned int y, int number) {
+    dumb_set_pixel(x, y, number < 0 ? '.' : char('A' + number % 26), PRI_POINT);
+}
+
+void DUMB_put_text(unsigned int x, unsigned int y, const char *str) {
+    int64_t length = int64_t(std::strlen(str));
+    int64_t start = x;
+    // Text that would run past the right edge is moved left, but never past column 0.
+    if (start + length > page_w) start = page_w - length;
+    if (start < 0) start = 0;
+    for (int64_t i = 0; i < length && start + i < page_w; i++)
+        dumb_set_pixel(start + i, y, str[i], PRI_TEXT);
+}
+
+void DUMB_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int) {
+    char pen = dumb_pen;
+    int64_t px = dumb_x, py = dumb_y;
+    dumb_pen = '>';
+    DUMB_move(sx, sy);
+    DUMB_vector(ex, ey);
+    dumb_pen = pen;
+    dumb_x = px;
+    dumb_y = py;
+}
+
+void DUMB_text() {
+    // Every page begins with a form feed; the last row has no newline, so the next
+    // page's form feed follows it directly. Trailing blanks are never written.
+    fputc('\f', outfile);
+    for (int row = page_h - 1; row >= 0; row--) {
+        const char *cells = dumb_page.data() + size_t(row) * size_t(page_w);
+        int last = page_w - 1;
+        while (last >= 0 && cells[last] == ' ') last--;
+        if (last >= 0) fwrite(cells, 1, size_t(last) + 1, outfile);
+        if (row != 0) fputc('\n', outfile);
+    }
+    fflush(outfile);
+}
