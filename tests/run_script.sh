@@ -10,12 +10,13 @@
 #   CASE.env      extra environment, KEY=VALUE per line
 #   CASE.d/       files copied into the working directory first
 #   CASE.files/   files the run must leave in the working directory, compared exactly
-# The run happens in a fresh empty directory with a clean environment.
+# The run happens in a fresh empty directory with a clean environment; its path appears as
+# @CWD@ in the expected files.
 set -u
 bin=$1
 case_path=$2
 base=${case_path%.tvx}
-work=$(mktemp -d)
+work=$(cd "$(mktemp -d)" && pwd -P)
 trap 'rm -rf "$work"' EXIT
 
 [ -d "$base.d" ] && cp -r "$base.d/." "$work/"
@@ -39,6 +40,11 @@ if [ -f "$base.args" ]; then
 else
   (cd "$work" && timeout 30 "${envs[@]}" "$bin" <.script.tvx >.out 2>.err; echo $? >.rc)
 fi
+
+# The working directory differs per run; expected files name it @CWD@.
+for f in "$work/.err" "$work/.out"; do
+  WORK="$work" perl -pi -e 's/\Q$ENV{WORK}\E/\@CWD\@/g' "$f"
+done
 
 fail=0
 expect() {  # expected-file actual-file label

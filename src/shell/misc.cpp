@@ -50,14 +50,11 @@ void load_file_error() {
     }
 }
 
-bool read_physical_line(FILE *fp, int start, bool *newline) {
-    // Room for the text and the terminator, as a fixed-size line buffer would have;
-    // the newline itself takes one position of that room.
+line_read read_physical_line(FILE *fp, int start) {
+    // The room holds the text and the terminator; a newline takes one position of it.
     const int room = LINE_CAPACITY - start;
     int n = 0;
-    bool too_long = false;
-    bool any = false;
-    *newline = false;
+    bool any = false, newline = false;
     for (;;) {
         errno = 0;
         int c = getc(fp);
@@ -71,23 +68,20 @@ bool read_physical_line(FILE *fp, int start, bool *newline) {
         }
         any = true;
         if (c == '\n') {
-            *newline = true;
+            newline = true;
             break;
         }
-        if (start + n < LINE_CAPACITY - 1)
-            input_line[start + n] = char(c);
+        if (n < room - 1) input_line[start + n] = char(c);
         n++;
     }
-    if (*newline && n > 0 && start + n - 1 < LINE_CAPACITY - 1 && input_line[start + n - 1] == '\r')
+    if (newline && n > 0 && n <= room - 1 && input_line[start + n - 1] == '\r')
         n--;   // text files from DOS
-    if (n + (*newline ? 1 : 0) > room - 1) too_long = true;
-    int end = start + (n < room - 1 ? n : room - 1);
-    input_line[end] = '\0';
-    if (too_long) {
+    if (n + (newline ? 1 : 0) > room - 1) {
         input_line[start] = '\0';
-        int_error("Input line too long", WITHOUT_CARET);
+        return line_read::too_long;
     }
-    return any;
+    input_line[start + n] = '\0';
+    return any ? line_read::ok : line_read::end_of_file;
 }
 
 void load_file(FILE *fp, const char *name) {
@@ -110,12 +104,13 @@ void load_file(FILE *fp, const char *name) {
         check_interrupt();
         int start = 0;
         for (;;) {
-            bool nl;
-            if (!read_physical_line(fp, start, &nl)) {
+            line_read r = read_physical_line(fp, start);
+            if (r == line_read::end_of_file) {
                 more = false;
                 break;
             }
             inline_num++;
+            if (r == line_read::too_long) int_error("Input line too long", WITHOUT_CARET);
             int len = int(std::strlen(input_line));
             if (len > 0 && input_line[len - 1] == '\\') {
                 start = len - 1;

@@ -7,10 +7,11 @@ void load_file(FILE *fp, const char *name);
 FILE *lf_top();
 // Closes every file being loaded and restores the reader state of the outermost level.
 void load_file_error();
-// Reads one physical line from fp into input_line at start. Returns false at end of file
-// (input_line terminated at start). Reports "Input line too long" when it does not fit.
-// *newline tells whether the line ended with a newline.
-bool read_physical_line(FILE *fp, int start, bool *newline);
+enum class line_read { ok, end_of_file, too_long };
+// Reads one whole physical line from fp into input_line at start, without its line end.
+// A line that does not fit the room a fixed buffer of LINE_CAPACITY would leave is consumed
+// and answered too_long (the caller counts it, then reports).
+line_read read_physical_line(FILE *fp, int start);
 
 void load_command();
 void reread_command();

@@ -73,14 +73,14 @@ bool read_line(const char *prompt) {
             last = int(std::strlen(input_line)) - 1;
             if (last < 0) last = 0;
         } else {
-            bool nl;
-            if (!read_physical_line(stdin, start, &nl)) {
-                input_line[start] = '\0';
+            line_read r = read_physical_line(stdin, start);
+            if (r == line_read::end_of_file) {
                 inline_num++;
                 return start == 0;
             }
             // A last line without a newline still counts, so its errors name it.
             inline_num++;
+            if (r == line_read::too_long) int_error("Input line too long", WITHOUT_CARET);
             last = int(std::strlen(input_line)) - 1;
             if (last < 0) last = 0;
         }

@@ -1,0 +1,56 @@
+// Feeds arbitrary command lines to the line executor. Commands that reach outside the
+// process (shell escapes, cd, pause, absolute or parent paths) are skipped so that a run
+// as root cannot touch the machine; everything else runs for real.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "shell/misc.h"
+#include "shell/plot.h"
+#include "shell/util.h"
+#include "expr/eval.h"
+
+namespace {
+bool unsafe(const std::string &s) {
+    if (!s.empty() && s[0] == '!') return true;
+    bool quote = s.find_first_of("'\"") != std::string::npos;
+    if (quote && s.find('/') != std::string::npos) return true;
+    for (const char *w : {"cd", "she", "pa", "sc"})
+        if (s.find(w) != std::string::npos) return true;
+    return false;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    char tmpl[] = "/tmp/trelvix-fuzz-XXXXXX";
+    if (!mkdtemp(tmpl) || chdir(tmpl) != 0) std::abort();
+    interactive = false;
+    noinputfiles = true;
+    udv_pi.name = "pi";
+    udv_pi.is_undefined = false;
+    Gcomplex(&udv_pi.value, PI_VALUE, 0.0);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    std::string line(reinterpret_cast<const char *>(data), size);
+    size_t cut = line.find_first_of(std::string("\n\0", 2));
+    if (cut != std::string::npos) line.resize(cut);
+    if (line.size() > size_t(LINE_CAPACITY - 1)) line.resize(LINE_CAPACITY - 1);
+    if (unsafe(line)) return 0;
+    std::memcpy(input_line, line.data(), line.size());
+    input_line[line.size()] = '\0';
+    screen_ok = false;
+    try {
+        do_line();
+    } catch (const command_abort &) {
+        load_file_error();
+    } catch (const std::bad_alloc &) {
+        load_file_error();
+    }
+    return 0;
+}
