@@ -1,8 +1,295 @@
-// placeholder until save lands
+// The save command: the settings, functions and variables written as a script of commands
+// that load reads back into the same state.
 #include "settings/save.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "expr/eval.h"
+#include "plot2d/plot.h"
+#include "settings/settings.h"
 #include "shell/util.h"
-static void na(FILE *fp) { if (fp) fclose(fp); int_error("save not available", c_token); }
-void save_functions(FILE *fp) { na(fp); }
-void save_variables(FILE *fp) { na(fp); }
-void save_set(FILE *fp) { na(fp); }
-void save_all(FILE *fp) { na(fp); }
+#include "term/term.h"
+
+namespace {
+
+struct file_closer {
+    void operator()(FILE *fp) const { fclose(fp); }
+};
+using save_file = std::unique_ptr<FILE, file_closer>;
+
+// The dispatcher has left the cursor on the file name.
+save_file take(FILE *fp) {
+    if (!fp) os_error("Cannot open save file", c_token);
+    return save_file(fp);
+}
+
+const char *no(bool on) { return on ? "" : "no"; }
+
+const char *style_word(int style) {
+    switch (style) {
+    case STYLE_LINES: return "lines";
+    case STYLE_POINTS: return "points";
+    case STYLE_IMPULSES: return "impulses";
+    case STYLE_LINESPOINTS: return "linespoints";
+    case STYLE_DOTS: return "dots";
+    case STYLE_ERRORBARS: return "errorbars";
+    case STYLE_BOXES: return "boxes";
+    case STYLE_BOXERROR: return "boxerrorbars";
+    default: return "steps";
+    }
+}
+
+const char *justification_word(int justification) {
+    switch (justification) {
+    case 0: return "left";
+    case 1: return "centre";
+    default: return "right";
+    }
+}
+
+// A string of the command language has no escapes, so the quote character is chosen by the
+// text: double quotes unless the text holds one. A text holding both kinds cannot be written
+// as one string; its double quotes become single quotes so that the script still loads.
+std::string quoted(const std::string &text) {
+    bool has_double = text.find('"') != std::string::npos;
+    bool has_single = text.find('\'') != std::string::npos;
+    if (has_double && !has_single) return "'" + text + "'";
+    std::string body = text;
+    if (has_double)
+        for (char &c : body)
+            if (c == '"') c = '\'';
+    return "\"" + body + "\"";
+}
+
+void write_functions(FILE *fp) {
+    for (const udf_entry *f = first_udf; f; f = f->next)
+        if (f->has_text) fprintf(fp, "%s\n", f->text.c_str());
+}
+
+void write_variables(FILE *fp) {
+    // The first entry is the built-in pi.
+    for (const udv_entry *v = first_udv ? first_udv->next : nullptr; v; v = v->next) {
+        if (v->is_undefined) continue;
+        fprintf(fp, "%s = ", v->name.c_str());
+        disp_value(fp, &v->value);
+        fputc('\n', fp);
+    }
+}
+
+void write_output(FILE *fp) {
+    if (outstr.empty() || outstr == "STDOUT") {
+        fputs("set output \n", fp);
+        return;
+    }
+    // outstr is the file name between single quotes; a name that itself holds a single
+    // quote is requoted so that the line reads back as one string.
+    std::string name = outstr;
+    if (name.size() >= 2 && name.front() == '\'' && name.back() == '\'')
+        name = name.substr(1, name.size() - 2);
+    if (name.find('\'') == std::string::npos)
+        fprintf(fp, "set output %s\n", outstr.c_str());
+    else
+        fprintf(fp, "set output %s\n", quoted(name).c_str());
+}
+
+void write_xyzlabel(FILE *fp, const char *name, const std::string &text, int xoff, int yoff) {
+    fprintf(fp, "set %s %s %d,%d\n", name, quoted(text).c_str(), xoff, yoff);
+}
+
+void write_levels(FILE *fp) {
+    fputs("set cntrparam levels ", fp);
+    switch (levels_kind) {
+    case 1:
+        fprintf(fp, "incremental %g,%g,%g\n", levels_list[0], levels_list[1],
+                levels_list[0] + levels_list[1] * contour_levels);
+        break;
+    case 2: {
+        fputs("discrete ", fp);
+        int n = contour_levels < MAX_DISCRETE_LEVELS ? contour_levels : MAX_DISCRETE_LEVELS;
+        for (int i = 0; i < n; i++) fprintf(fp, i == 0 ? "%g" : ",%g ", levels_list[i]);
+        fputs("\n", fp);
+        break;
+    }
+    default: fprintf(fp, "auto %d\n", contour_levels); break;
+    }
+}
+
+}  // namespace
+
+void save_tics(FILE *fp, bool on, char letter, const tic_definition &def) {
+    if (!on) {
+        fprintf(fp, "set no%ctics\n", letter);
+        return;
+    }
+    fprintf(fp, "set %ctics", letter);
+    switch (def.kind) {
+    case TIC_SERIES:
+        if (def.end == SCALE_LIMIT)
+            fprintf(fp, " %g,%g", def.start, def.increment);
+        else
+            fprintf(fp, " %g,%g,%g", def.start, def.increment, def.end);
+        fputs("\n", fp);
+        break;
+    case TIC_USER:
+        fputs(" (", fp);
+        for (const tic_mark *m = def.first_mark.get(); m; m = m->next.get()) {
+            if (m->label) fprintf(fp, "%s ", quoted(*m->label).c_str());
+            fprintf(fp, m->next ? "%g, " : "%g", m->position);
+        }
+        fputs(")\n", fp);
+        break;
+    case TIC_MONTH: fprintf(fp, "\nset %cmtics\n", letter); break;
+    case TIC_DAY: fprintf(fp, "\nset %cdtics\n", letter); break;
+    default: fputs("\n", fp); break;
+    }
+}
+
+void save_set_all(FILE *fp) {
+    fprintf(fp, "set terminal %s %s\n", term_tbl[term].name, term_options.c_str());
+    write_output(fp);
+    fprintf(fp, "set %sclip points\n", no(clip_points));
+    fprintf(fp, "set %sclip one\n", no(clip_lines1));
+    fprintf(fp, "set %sclip two\n", no(clip_lines2));
+    fprintf(fp, "set %sborder\n", no(draw_border));
+    if (boxwidth < 0)
+        fputs("set boxwidth\n", fp);
+    else
+        fprintf(fp, "set boxwidth %g\n", boxwidth);
+    fprintf(fp, "set dummy %s,%s\n", dummy_var[0].c_str(), dummy_var[1].c_str());
+    fprintf(fp, "set format x %s\n", quoted(xformat).c_str());
+    fprintf(fp, "set format y %s\n", quoted(yformat).c_str());
+    fprintf(fp, "set format z %s\n", quoted(zformat).c_str());
+    fprintf(fp, "set %sgrid\n", no(grid));
+    switch (key) {
+    case 0: fputs("set nokey\n", fp); break;
+    case 1: fprintf(fp, "set key %g,%g,%g\n", key_x, key_y, key_z); break;
+    default: fputs("set key\n", fp); break;
+    }
+
+    fputs("set nolabel\n", fp);
+    for (const user_label *l = first_label.get(); l; l = l->next.get())
+        fprintf(fp, "set label %d %s at %g,%g,%g %s\n", l->tag, quoted(l->text).c_str(), l->x,
+                l->y, l->z, justification_word(l->justification));
+    fputs("set noarrow\n", fp);
+    for (const user_arrow *a = first_arrow.get(); a; a = a->next.get())
+        fprintf(fp, "set arrow %d from %g,%g,%g to %g,%g,%g%s\n", a->tag, a->sx, a->sy, a->sz,
+                a->ex, a->ey, a->ez, a->head ? "" : " nohead");
+
+    fputs("set nologscale\n", fp);
+    if (is_log_x) fprintf(fp, "set logscale x %g\n", base_log_x);
+    if (is_log_y) fprintf(fp, "set logscale y %g\n", base_log_y);
+    if (is_log_z) fprintf(fp, "set logscale z %g\n", base_log_z);
+    fprintf(fp, "set offsets %g, %g, %g, %g\n", loff, roff, toff, boff);
+
+    fprintf(fp, "set %spolar\n", no(polar));
+    fprintf(fp, "set angles %s\n", angles_format == 1 ? "degrees" : "radians");
+    fprintf(fp, "set %sparametric\n", no(parametric));
+    // Switching parametric mode renames the dummies, which undoes the line above when the
+    // loading session was in the other mode; repeat it unless the names are the ones the
+    // switch gives anyway.
+    bool switch_names = parametric ? dummy_var[0] == "t" && dummy_var[1] == "y"
+                                   : dummy_var[0] == "x" && dummy_var[1] == "y";
+    if (!switch_names)
+        fprintf(fp, "set dummy %s,%s\n", dummy_var[0].c_str(), dummy_var[1].c_str());
+
+    fprintf(fp, "set view %g, %g, %g, %g\n", surface_rot_x, surface_rot_z, surface_scale,
+            surface_zscale);
+    fprintf(fp, "set samples %d, %d\n", samples_1, samples_2);
+    fprintf(fp, "set isosamples %d, %d\n", iso_samples_1, iso_samples_2);
+
+    fprintf(fp, "set %ssurface\n", no(draw_surface));
+    fprintf(fp, "set %scontour", no(draw_contour != 0));
+    switch (draw_contour) {
+    case 0: fputs("\n", fp); break;
+    case 1: fputs(" base\n", fp); break;
+    case 2: fputs(" surface\n", fp); break;
+    default: fputs(" both\n", fp); break;
+    }
+    fprintf(fp, "set %sclabel\n", no(label_contours));
+    fprintf(fp, "set %shidden3d\n", no(hidden3d));
+    fprintf(fp, "set cntrparam order %d\n", contour_order);
+    fputs("set cntrparam ", fp);
+    switch (contour_kind) {
+    case 0: fputs("linear\n", fp); break;
+    case 1: fputs("cubicspline\n", fp); break;
+    default: fputs("bspline\n", fp); break;
+    }
+    write_levels(fp);
+    fprintf(fp, "set cntrparam points %d\n", contour_pts);
+    // The data mapping and the gridding are shown, so they are saved too.
+    fprintf(fp, "set mapping %s\n",
+            mapping3d == 1 ? "spherical" : mapping3d == 2 ? "cylindrical" : "cartesian");
+    fprintf(fp, "set dgrid3d %d,%d,%d\n", dgrid3d_row_fineness, dgrid3d_col_fineness,
+            dgrid3d_norm_value);
+    if (!dgrid3d) fputs("set nodgrid3d\n", fp);
+
+    fprintf(fp, "set size %g,%g\n", xsize, ysize);
+    fprintf(fp, "set data style %s\n", style_word(data_style));
+    fprintf(fp, "set function style %s\n", style_word(func_style));
+    fprintf(fp, "set %sxzeroaxis\n", no(xzeroaxis));
+    fprintf(fp, "set %syzeroaxis\n", no(yzeroaxis));
+    fprintf(fp, "set tics %s\n", tic_in ? "in" : "out");
+    fprintf(fp, "set ticslevel %g\n", ticslevel);
+    save_tics(fp, xtics, 'x', xticdef);
+    save_tics(fp, ytics, 'y', yticdef);
+    save_tics(fp, ztics, 'z', zticdef);
+
+    write_xyzlabel(fp, "title", title, title_xoffset, title_yoffset);
+    if (timedate) {
+        fprintf(fp, "set time %d,%d\n", time_xoffset, time_yoffset);
+    } else {
+        // The offsets are shown even when the stamp is off.
+        if (time_xoffset != 0 || time_yoffset != 0)
+            fprintf(fp, "set time %d,%d\n", time_xoffset, time_yoffset);
+        fputs("set notime\n", fp);
+    }
+
+    fprintf(fp, "set rrange [%g : %g]\n", rmin, rmax);
+    fprintf(fp, "set trange [%g : %g]\n", tmin, tmax);
+    fprintf(fp, "set urange [%g : %g]\n", umin, umax);
+    fprintf(fp, "set vrange [%g : %g]\n", vmin, vmax);
+    write_xyzlabel(fp, "xlabel", xlabel, xlabel_xoffset, xlabel_yoffset);
+    fprintf(fp, "set xrange [%g : %g]\n", xmin, xmax);
+    write_xyzlabel(fp, "ylabel", ylabel, ylabel_xoffset, ylabel_yoffset);
+    fprintf(fp, "set yrange [%g : %g]\n", ymin, ymax);
+    write_xyzlabel(fp, "zlabel", zlabel, zlabel_xoffset, zlabel_yoffset);
+    fprintf(fp, "set zrange [%g : %g]\n", zmin, zmax);
+
+    // The range lines above clear the autoscale flags; these put them back.
+    fprintf(fp, "set %sautoscale r\n", no(autoscale_r));
+    fprintf(fp, "set %sautoscale t\n", no(autoscale_t));
+    if (autoscale_x == autoscale_y) {
+        fprintf(fp, "set %sautoscale xy\n", no(autoscale_x));
+    } else {
+        // One line cannot set one flag and clear the other.
+        fprintf(fp, "set %sautoscale x\n", no(autoscale_x));
+        fprintf(fp, "set %sautoscale y\n", no(autoscale_y));
+    }
+    fprintf(fp, "set %sautoscale z\n", no(autoscale_z));
+    fprintf(fp, "set zero %g\n", zero);
+}
+
+void save_functions(FILE *fp) {
+    save_file f = take(fp);
+    write_functions(f.get());
+}
+
+void save_variables(FILE *fp) {
+    save_file f = take(fp);
+    write_variables(f.get());
+}
+
+void save_set(FILE *fp) {
+    save_file f = take(fp);
+    save_set_all(f.get());
+}
+
+void save_all(FILE *fp) {
+    save_file f = take(fp);
+    save_set_all(f.get());
+    write_functions(f.get());
+    write_variables(f.get());
+    fprintf(f.get(), "%s\n", replot_line.c_str());
+}
