@@ -1,7 +1,603 @@
-// placeholder until 2D plotting lands
+// The plot and replot commands: parsing the item list, sampling functions, autoscaling and
+// handing the finished curves to the renderer or to table output.
 #include "plot2d/plot.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <new>
+#include <string_view>
+#include <utility>
+
+#include "expr/internal.h"
+#include "expr/scanner.h"
+#include "plot2d/datafile.h"
+#include "plot2d/graphics.h"
+#include "plot3d/plot3d.h"
+#include "settings/settings.h"
+#include "shell/command.h"
 #include "shell/util.h"
+#include "term/term.h"
+
 std::string replot_line;
 int plot_token = 0;
-void plotrequest() { int_error("plot not available", c_token); }
-void replotrequest() { int_error("plot not available", c_token); }
+bool is_3d_plot = false;
+std::unique_ptr<curve_plot> first_plot;
+udf_entry plot_func;
+
+curve_plot::~curve_plot()
+{
+    std::unique_ptr<curve_plot> p = std::move(next);
+    while (p) {
+        std::unique_ptr<curve_plot> n = std::move(p->next);
+        p.reset();
+        p = std::move(n);
+    }
+}
+
+namespace {
+
+bool between(double v, double a, double b)
+{
+    return a <= b ? (a <= v && v <= b) : (b <= v && v <= a);
+}
+
+void widen(double v, double *lo, double *hi)
+{
+    if (v < *lo) *lo = v;
+    if (v > *hi) *hi = v;
+}
+
+// A value that single precision cannot hold (or that is not a number) cannot be stored.
+bool fits_float(double v)
+{
+    return std::isfinite(v) && std::fabs(v) <= FLT_MAX;
+}
+
+// Widens an empty range: around zero to [-1:1], else by ten per cent outwards. Negative
+// values are widened away from zero on the low side too, so the range never turns round.
+void widen_empty(double *lo, double *hi)
+{
+    if (std::fabs(*lo) < zero) {
+        *lo = -1.0;
+        *hi = 1.0;
+    } else if (*lo < 0) {
+        *lo *= 1.1;
+        *hi *= 0.9;
+    } else {
+        *lo *= 0.9;
+        *hi *= 1.1;
+    }
+}
+
+// Line and point type expressions count from 1; the record counts from 0.
+int type_value(const char *what)
+{
+    num_value a;
+    int t = c_token;
+    const_express(&a);
+    double d = std::trunc(real(&a));
+    int32_t n = 0;
+    if (!checked_int(d, &n) || n == INT32_MIN)
+        int_error(strprintf("%s type out of range", what), t);
+    return n - 1;
+}
+
+// Skips the file options of a data item in the second pass; mirrors get_data's parsing.
+void skip_data_item()
+{
+    c_token++;
+    if (almost_equals(c_token, "thru$")) {
+        c_token++;
+        udf_entry scratch;
+        dummy_func = &scratch;
+        temp_at();
+        dummy_func = nullptr;
+    }
+    if (almost_equals(c_token, "u$sing")) {
+        c_token++;
+        if (!END_OF_COMMAND() && !isstring(c_token)) {
+            num_value a;
+            const_express(&a);
+            int given = 1;
+            while (equals(c_token, ":") && given < 5) {
+                c_token++;
+                const_express(&a);
+                given++;
+            }
+        }
+        if (!END_OF_COMMAND() && isstring(c_token)) c_token++;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<curve_plot> cp_alloc(int n)
+{
+    std::unique_ptr<curve_plot> cp(new (std::nothrow) curve_plot);
+    if (!cp) int_error("out of memory for curve", WITHOUT_CARET);
+    if (n > 0) cp_extend(cp.get(), n);
+    return cp;
+}
+
+void cp_extend(curve_plot *cp, int n)
+{
+    if (n > MAX_CURVE_POINTS) int_error("Array index must be less than 32k in msdos", WITHOUT_CARET);
+    if (n == cp->capacity) return;
+    if (n >= 1) {
+        try {
+            cp->points.resize(static_cast<size_t>(n));
+        } catch (const std::bad_alloc &) {
+            int_error("No memory available for expanding curve points", WITHOUT_CARET);
+        }
+        cp->capacity = n;
+        if (cp->count > n) cp->count = n;
+    } else {
+        std::vector<plot_point>().swap(cp->points);
+        cp->capacity = 0;
+        cp->count = 0;
+    }
+}
+
+void cp_free(std::unique_ptr<curve_plot> &cp) { cp.reset(); }
+
+int adjustlog(int state, float *value, double log_base_log)
+{
+    if (*value < 0 || std::isnan(*value)) return undefined_point;
+    if (*value == 0) {
+        *value = static_cast<float>(-SCALE_LIMIT);
+        return out_of_range;
+    }
+    double v = std::log(static_cast<double>(*value)) / log_base_log;
+    *value = static_cast<float>(v);
+    return state;
+}
+
+void store2d_point(curve_plot *cp, int i, double x, double y, double ylow, double yhigh,
+                   double width)
+{
+    plot_point &p = cp->points[static_cast<size_t>(i)];
+    p.state = in_range;
+    if (ydata_func.code) {
+        double *v[3] = {&y, &ylow, &yhigh};
+        for (double *d : v) {
+            num_value r;
+            Gcomplex(&ydata_func.params[0], static_cast<float>(*d), 0.0);
+            evaluate_at(ydata_func.code.get(), &r);
+            if (undefined) p.state = undefined_point;
+            *d = real(&r);
+        }
+    }
+    if (!fits_float(x) || !fits_float(y) || !fits_float(ylow) || !fits_float(yhigh) ||
+        !fits_float(width))
+        p.state = undefined_point;
+    if (p.state == undefined_point) {
+        p.x = fits_float(x) ? static_cast<float>(x) : 0.0f;
+        p.y = 0;
+        p.z = -1;
+        p.ylow = p.yhigh = 0;
+        return;
+    }
+    p.x = static_cast<float>(x);
+    p.y = static_cast<float>(y);
+    p.ylow = static_cast<float>(ylow);
+    p.yhigh = static_cast<float>(yhigh);
+    p.z = static_cast<float>(width);
+    if (is_log_x) {
+        p.state = adjustlog(p.state, &p.x, log_base_log_x);
+        // The width lies along x, so it takes the x axis's base.
+        if (p.z > 0) adjustlog(p.state, &p.z, log_base_log_x);
+    }
+    if (is_log_y) {
+        p.state = adjustlog(p.state, &p.y, log_base_log_y);
+        adjustlog(p.state, &p.ylow, log_base_log_y);
+        adjustlog(p.state, &p.yhigh, log_base_log_y);
+    }
+    if (p.state == in_range) {
+        if (!autoscale_lx) {
+            if (!between(x, xmin, xmax)) p.state = out_of_range;
+        } else {
+            widen(x, &xmin, &xmax);
+        }
+    }
+}
+
+void adjust_yrange(curve_plot *cp)
+{
+    for (int i = 0; i < cp->count; i++) {
+        plot_point &p = cp->points[static_cast<size_t>(i)];
+        if (p.state != in_range) continue;
+        auto raw = [](float f) {
+            return is_log_y ? static_cast<double>(static_cast<float>(std::pow(base_log_y, f)))
+                            : static_cast<double>(f);
+        };
+        double v = raw(p.y);
+        if (!autoscale_ly) {
+            if (!between(v, ymin, ymax) && !polar) p.state = out_of_range;
+        } else {
+            widen(v, &ymin, &ymax);
+            if (cp->style == STYLE_ERRORBARS) {
+                widen(raw(p.ylow), &ymin, &ymax);
+                widen(raw(p.yhigh), &ymin, &ymax);
+            }
+        }
+    }
+}
+
+void parametric_fixup(std::unique_ptr<curve_plot> &first, int *count, double *x_min_out,
+                      double *x_max_out)
+{
+    double lo, hi;
+    if (autoscale_lx) {
+        lo = SCALE_LIMIT;
+        hi = -SCALE_LIMIT;
+    } else {
+        lo = xmin;
+        hi = xmax;
+        // The x functions' values are stored in plot units; compare them in the same units.
+        if (is_log_x) {
+            if (lo <= 0 || hi <= 0)
+                int_error("x range must be greater than 0 for log scale!", WITHOUT_CARET);
+            lo = std::log(lo) / log_base_log_x;
+            hi = std::log(hi) / log_base_log_x;
+        }
+    }
+    std::unique_ptr<curve_plot> side;
+    std::unique_ptr<curve_plot> *side_tail = &side;
+    std::unique_ptr<curve_plot> *slot = &first;
+    int i = 0;
+    while (*slot && i < *count) {
+        curve_plot *xp = slot->get();
+        if (xp->kind == kind_data || !xp->next) {
+            slot = &xp->next;
+            i++;
+            continue;
+        }
+        curve_plot *yp = xp->next.get();
+        (*count)--;
+        int n = std::min(yp->count, xp->count);
+        for (int k = 0; k < n; k++) {
+            plot_point &xk = xp->points[static_cast<size_t>(k)];
+            plot_point &yk = yp->points[static_cast<size_t>(k)];
+            yk.x = xk.y;
+            if (xk.state == undefined_point) yk.state = undefined_point;
+            if (yk.state == undefined_point) continue;
+            if (xk.y == static_cast<float>(-SCALE_LIMIT)) {   // log of zero: no x to use
+                yk.state = out_of_range;
+                continue;
+            }
+            if (!autoscale_lx && !polar) {
+                if (yk.state == in_range && !between(yk.x, lo, hi)) yk.state = out_of_range;
+            } else if (autoscale_lx) {
+                widen(yk.x, &lo, &hi);
+            }
+        }
+        if (xp->title && !xp->title->empty()) {
+            // A y function given "notitle" keeps no title for the pair.
+            if (yp->title) yp->title = *xp->title + ", " + *yp->title;
+        }
+        std::unique_ptr<curve_plot> xrec = std::move(*slot);
+        *slot = std::move(xrec->next);
+        *side_tail = std::move(xrec);
+        side_tail = &(*side_tail)->next;
+        slot = &(*slot)->next;
+        i++;
+    }
+    while (*slot) slot = &(*slot)->next;
+    *slot = std::move(side);
+    *x_min_out = lo;
+    *x_max_out = hi;
+}
+
+void plotrequest()
+{
+    is_3d_plot = false;
+    if (parametric && dummy_var[0] == "u") dummy_var[0] = "t";
+    autoscale_lt = autoscale_t;
+    autoscale_lx = autoscale_x;
+    autoscale_ly = autoscale_y;
+    if (term == 0) int_error("use 'set term' to set terminal type first", c_token);
+
+    int dummy_token = -1;
+    if (equals(c_token, "[")) {
+        c_token++;
+        if (isletter(c_token) && equals(c_token + 1, "=")) {
+            dummy_token = c_token;
+            c_token += 2;
+        }
+        bool changed = parametric ? load_range(&tmin, &tmax) : load_range(&xmin, &xmax);
+        if (!equals(c_token, "]")) int_error("']' expected", c_token);
+        c_token++;
+        if (changed) {
+            if (parametric)
+                autoscale_lt = false;
+            else
+                autoscale_lx = false;
+        }
+    }
+    if (parametric && equals(c_token, "[")) {
+        c_token++;
+        bool changed = load_range(&xmin, &xmax);
+        if (!equals(c_token, "]")) int_error("']' expected", c_token);
+        c_token++;
+        if (changed) autoscale_lx = false;
+    }
+    if (equals(c_token, "[")) {
+        c_token++;
+        bool changed = load_range(&ymin, &ymax);
+        if (!equals(c_token, "]")) int_error("']' expected", c_token);
+        c_token++;
+        if (changed) autoscale_ly = false;
+    }
+    c_dummy_var[0] = dummy_token >= 0 ? token_text(dummy_token) : dummy_var[0];
+    eval_plots();
+}
+
+void replotrequest()
+{
+    if (equals(c_token, "[")) int_error("cannot set range with replot", c_token);
+    if (!END_OF_COMMAND()) {
+        std::string rest;
+        m_capture(rest, c_token, num_tokens - 1);
+        if (rest.size() + replot_line.size() > 1023)
+            int_error("plot line too long with replot arguments", c_token);
+        replot_line += ",";
+        replot_line += rest;
+    }
+    size_t n = std::min(replot_line.size(), static_cast<size_t>(LINE_CAPACITY));
+    replot_line.copy(input_line, n);
+    input_line[n] = '\0';
+    screen_ok = false;
+    num_tokens = scanner(input_line);
+    plot_token = 0;
+    c_token = 1;
+    if (is_3d_plot)
+        plot3drequest();
+    else
+        plotrequest();
+}
+
+void eval_plots()
+{
+    int plot_num = 0, line_num = 0, point_num = 0;
+    int xparam = 0;
+    bool some_data = false;
+    curve_plot *xtitle_owner = nullptr;   // first function of the current parametric pair
+
+    if (autoscale_ly) {
+        ymin = SCALE_LIMIT;
+        ymax = -SCALE_LIMIT;
+    } else if (is_log_y && (ymin <= 0 || ymax <= 0)) {
+        int_error("y range must be above 0 for log scale!", WITHOUT_CARET);
+    }
+
+    const int begin_token = c_token;
+    std::unique_ptr<curve_plot> *tp_ptr = &first_plot;
+    for (;;) {
+        if (END_OF_COMMAND()) int_error("function to plot expected", c_token);
+        const int start_token = c_token;
+        if (is_definition(c_token)) {
+            define();
+        } else {
+            plot_num++;
+            curve_plot *this_plot;
+            std::string default_title;
+            if (isstring(c_token)) {
+                if (parametric && xparam)
+                    int_error("previous parametric function not fully specified", c_token);
+                if (!some_data) {
+                    if (autoscale_lx) {
+                        xmin = SCALE_LIMIT;
+                        xmax = -SCALE_LIMIT;
+                    }
+                    some_data = true;
+                }
+                if (!*tp_ptr) *tp_ptr = cp_alloc(100);
+                this_plot = tp_ptr->get();
+                this_plot->kind = kind_data;
+                this_plot->style = data_style;
+                default_title = token_text(c_token);
+                get_data(this_plot);
+            } else {
+                if (parametric) xparam = 1 - xparam;
+                if (!*tp_ptr) *tp_ptr = cp_alloc(0);
+                this_plot = tp_ptr->get();
+                cp_extend(this_plot, samples + 1);
+                this_plot->kind = kind_function;
+                this_plot->style = func_style;
+                dummy_func = &plot_func;
+                temp_at();
+                dummy_func = nullptr;
+                m_capture(default_title, start_token, c_token - 1);
+            }
+
+            if (almost_equals(c_token, "t$itle")) {
+                if (parametric) {
+                    if (xparam)
+                        int_error("\"title\" allowed only after parametric function fully specified",
+                                  c_token);
+                    if (xtitle_owner && xtitle_owner->title) xtitle_owner->title->clear();
+                }
+                c_token++;
+                if (!isstring(c_token)) int_error("expecting \"title\" for plot", c_token);
+                this_plot->title = token_unquoted(c_token);
+                c_token++;
+            } else if (almost_equals(c_token, "not$itle")) {
+                // A reused record must not keep the title of an abandoned command.
+                this_plot->title.reset();
+                c_token++;
+                if (xparam) xtitle_owner = nullptr;
+            } else {
+                this_plot->title = default_title;
+                if (xparam) xtitle_owner = this_plot;
+            }
+
+            this_plot->line_type = line_num;
+            this_plot->point_type = point_num;
+
+            if (almost_equals(c_token, "w$ith")) {
+                if (parametric && xparam)
+                    int_error("\"with\" allowed only after parametric function fully specified",
+                              c_token);
+                this_plot->style = get_style();
+            }
+            if (!END_OF_COMMAND() && !equals(c_token, ",")) {
+                this_plot->line_type = type_value("line");
+                if (!END_OF_COMMAND() && !equals(c_token, ","))
+                    this_plot->point_type = type_value("point");
+            }
+            if (!xparam) {
+                if (this_plot->style == STYLE_POINTS || this_plot->style == STYLE_LINESPOINTS ||
+                    this_plot->style == STYLE_ERRORBARS)
+                    point_num++;
+                line_num++;
+            }
+            if (this_plot->kind == kind_data) adjust_yrange(this_plot);
+            tp_ptr = &this_plot->next;
+        }
+        if (equals(c_token, ","))
+            c_token++;
+        else
+            break;
+    }
+    // The command ends here; what follows must be another command.
+    const int end_token = c_token;
+
+    if (parametric && xparam) int_error("parametric function not fully specified", WITHOUT_CARET);
+    if (parametric) {
+        std::swap(autoscale_lx, autoscale_lt);
+        std::swap(xmin, tmin);
+        std::swap(xmax, tmax);
+    }
+
+    if (std::fabs(xmax - xmin) < zero) {
+        if (autoscale_lx) {
+            fprintf(stderr, "Warning: empty %c range [%g:%g], ", parametric ? 't' : 'x', xmin, xmax);
+            widen_empty(&xmin, &xmax);
+            fprintf(stderr, "adjusting to [%g:%g]\n", xmin, xmax);
+        } else {
+            int_error("x range is less than `zero`", c_token);
+        }
+    }
+    if (xmin == SCALE_LIMIT || xmax == -SCALE_LIMIT) int_error("x range is invalid", c_token);
+
+    double x_lo = xmin, x_hi = xmax;
+    if (is_log_x) {
+        if (xmin <= 0 || xmax <= 0)
+            int_error("x range must be greater than 0 for log scale!", WITHOUT_CARET);
+        x_lo = std::log(xmin) / log_base_log_x;
+        x_hi = std::log(xmax) / log_base_log_x;
+    }
+    if (samples < 2) int_error("sampling rate must be > 1; sampling unchanged", WITHOUT_CARET);
+    const double x_step = (x_hi - x_lo) / (samples - 1);
+
+    // Second pass: sample the functions over the now final range.
+    c_token = begin_token;
+    tp_ptr = &first_plot;
+    xparam = 0;
+    for (;;) {
+        if (is_definition(c_token)) {
+            define();
+        } else {
+            curve_plot *this_plot = tp_ptr->get();
+            if (isstring(c_token)) {
+                skip_data_item();
+            } else {
+                if (parametric) xparam = 1 - xparam;
+                dummy_func = &plot_func;
+                const action_table *at = temp_at();
+                dummy_func = nullptr;
+                const bool x_function = parametric && xparam;
+                const bool logflag = x_function ? is_log_x : is_log_y;
+                const double lbl = x_function ? log_base_log_x : log_base_log_y;
+                for (int i = 0; i < samples; i++) {
+                    if ((i & 255) == 0) check_interrupt();
+                    const double x = x_lo + i * x_step;
+                    Gcomplex(&plot_func.params[0], is_log_x ? std::pow(base_log_x, x) : x, 0.0);
+                    num_value a;
+                    evaluate_at(at, &a);
+                    plot_point &p = this_plot->points[static_cast<size_t>(i)];
+                    p.x = static_cast<float>(x);
+                    p.z = -1;
+                    p.ylow = p.yhigh = 0;
+                    const double v = real(&a);
+                    if (undefined || std::fabs(imag(&a)) > zero || (logflag && v < 0) ||
+                        !fits_float(v)) {
+                        p.state = undefined_point;
+                        p.y = 0;
+                        continue;
+                    }
+                    if (logflag) {
+                        if (v == 0) {
+                            p.state = out_of_range;
+                            p.y = static_cast<float>(-SCALE_LIMIT);
+                            continue;
+                        }
+                        p.y = static_cast<float>(std::log(v) / lbl);
+                    } else {
+                        p.y = static_cast<float>(v);
+                    }
+                    if (!autoscale_ly && !polar) {
+                        p.state = between(v, ymin, ymax) ? in_range : out_of_range;
+                    } else {
+                        p.state = in_range;
+                        if (autoscale_ly && !x_function) widen(v, &ymin, &ymax);
+                    }
+                }
+                this_plot->count = samples;
+            }
+            if (almost_equals(c_token, "t$itle"))
+                c_token += 2;
+            else if (almost_equals(c_token, "not$itle"))
+                c_token++;
+            if (almost_equals(c_token, "w$ith")) c_token += 2;
+            if (!END_OF_COMMAND() && !equals(c_token, ",")) {
+                num_value a;
+                const_express(&a);
+                if (!END_OF_COMMAND() && !equals(c_token, ",")) const_express(&a);
+            }
+            tp_ptr = &this_plot->next;
+        }
+        if (equals(c_token, ","))
+            c_token++;
+        else
+            break;
+    }
+    tp_ptr->reset();   // records left from an abandoned command
+    c_token = end_token;
+
+    if (std::fabs(ymax - ymin) < zero) {
+        if (autoscale_ly) {
+            fprintf(stderr, "Warning: empty y range [%g:%g], ", ymin, ymax);
+            widen_empty(&ymin, &ymax);
+            fprintf(stderr, "adjusting to [%g:%g]\n", ymin, ymax);
+        } else {
+            int_error("y range is less than `zero`", c_token);
+        }
+    }
+    double y_lo = ymin, y_hi = ymax;
+    // A range that autoscaling never reached keeps its sentinels for "all points undefined!".
+    if (is_log_y && ymin != SCALE_LIMIT && ymax != -SCALE_LIMIT) {
+        if (ymin <= 0 || ymax <= 0) int_error("y range must be above 0 for log scale!", WITHOUT_CARET);
+        y_lo = std::log(ymin) / log_base_log_y;
+        y_hi = std::log(ymax) / log_base_log_y;
+    }
+
+    // The saved text stops before a ";", so that replot can append items to it.
+    int last = c_token - 1;
+    m_capture(replot_line, plot_token, last);
+
+    if (parametric) {
+        std::swap(autoscale_lx, autoscale_lt);
+        std::swap(xmin, tmin);
+        std::swap(xmax, tmax);
+        if (some_data && autoscale_lx) autoscale_lx = false;
+        parametric_fixup(first_plot, &plot_num, &x_lo, &x_hi);
+    }
+
+    if (std::string_view(term_tbl[term].name) == "table")
+        print_table();
+    else
+        do_plot(first_plot.get(), plot_num, x_lo, x_hi, y_lo, y_hi);
+    cp_free(first_plot);
+}

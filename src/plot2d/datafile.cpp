@@ -1,0 +1,297 @@
+// Text data files of 2D plots: the "thru" and "using" options, the user read format (checked
+// before any line is read), and the reader that turns lines into points.
+#include "plot2d/datafile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "expr/internal.h"
+#include "shell/util.h"
+
+udf_entry ydata_func;
+
+namespace {
+
+struct file_closer {
+    void operator()(FILE *f) const { std::fclose(f); }
+};
+using file_ptr = std::unique_ptr<FILE, file_closer>;
+
+file_ptr data_fp;
+
+// Reads one line whole (any length), without its line end; "\r" before "\n" is dropped.
+// False at end of file with nothing read.
+bool read_line(FILE *fp, std::string &line)
+{
+    line.clear();
+    int c;
+    bool any = false;
+    while ((c = std::getc(fp)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        line.push_back(static_cast<char>(c));
+    }
+    if (!any) return false;
+    if (c == '\n' && !line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+int column_value(const char *what)
+{
+    num_value a;
+    int t = c_token;
+    const_express(&a);
+    double d = std::trunc(magnitude(&a));
+    int32_t n = 0;
+    if (!checked_int(d, &n)) int_error(strprintf("%s out of range", what), t);
+    return n;
+}
+
+}  // namespace
+
+bool check_data_format(const std::string &fmt, int max_stored, data_format *out,
+                       std::string *why)
+{
+    std::string normal;   // every stored conversion rewritten to read a double
+    int stored = 0;
+    for (size_t i = 0; i < fmt.size(); i++) {
+        char c = fmt[i];
+        if (c != '%') {
+            normal.push_back(c);
+            continue;
+        }
+        if (i + 1 < fmt.size() && fmt[i + 1] == '%') {
+            normal += "%%";
+            i++;
+            continue;
+        }
+        size_t j = i + 1;
+        bool suppress = false;
+        if (j < fmt.size() && fmt[j] == '*') {
+            suppress = true;
+            j++;
+        }
+        std::string width;
+        while (j < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[j]))) width.push_back(fmt[j++]);
+        if (width.size() > 4 || (!width.empty() && std::atoi(width.c_str()) == 0)) {
+            *why = "bad field width in data format";
+            return false;
+        }
+        if (j < fmt.size() && fmt[j] == 'l') j++;
+        if (j >= fmt.size() || std::string_view("efgEFG").find(fmt[j]) == std::string_view::npos) {
+            *why = "data format may only use the conversions %e, %f, %g (with optional * and width)";
+            return false;
+        }
+        normal += '%';
+        if (suppress) normal += '*';
+        normal += width;
+        if (!suppress) {
+            normal += 'l';
+            stored++;
+        }
+        normal += 'f';
+        i = j;
+    }
+    if (stored > max_stored) {
+        *why = strprintf("data format may store at most %d values", max_stored);
+        return false;
+    }
+    out->text = normal;
+    out->stored = stored;
+    return true;
+}
+
+int scan_data_line(const data_format &fmt, const char *line, float values[5])
+{
+    double d[5] = {0, 0, 0, 0, 0};
+    // The format was checked: at most five stored conversions, each reading a double.
+    int n = std::sscanf(line, fmt.text.c_str(), &d[0], &d[1], &d[2], &d[3], &d[4]);
+    if (n < 0) n = 0;
+    for (int k = 0; k < n && k < 5; k++) {
+        double v = d[k];
+        // Out-of-range texts become infinite and are caught when the point is stored.
+        values[k] = std::isfinite(v) && std::fabs(v) <= 3.4028234663852886e38
+                        ? static_cast<float>(v)
+                        : static_cast<float>(std::isnan(v) ? NAN : (v > 0 ? INFINITY : -INFINITY));
+    }
+    return n;
+}
+
+void get_data(curve_plot *cp)
+{
+    data_fp.reset();
+    const int name_token = c_token;
+    const std::string filename = token_unquoted(c_token);
+    cp->kind = kind_data;
+    {
+        std::error_code ec;
+        if (std::filesystem::is_directory(filename, ec)) {
+            errno = EISDIR;
+            os_error("can't open data file", name_token);
+        }
+    }
+    data_fp.reset(std::fopen(filename.c_str(), "r"));
+    if (!data_fp) os_error("can't open data file", name_token);
+    c_token++;
+
+    int col[5] = {1, 2, 3, 4, 5};
+    bool using_given = false;
+    bool have_format = false;
+    data_format format;
+
+    ydata_func.code.reset();
+    if (almost_equals(c_token, "thru$")) {
+        c_token++;
+        dummy_func = &ydata_func;
+        ydata_func.code = perm_at();
+        dummy_func = nullptr;
+    }
+    if (almost_equals(c_token, "u$sing")) {
+        c_token++;
+        if (!END_OF_COMMAND() && !isstring(c_token)) {
+            using_given = true;
+            for (int &c : col) c = -1;
+            col[0] = col[1] = column_value("column number");
+            int given = 1;
+            while (equals(c_token, ":") && given < 5) {
+                c_token++;
+                col[given] = column_value("column number");
+                given++;
+            }
+            if (given == 1) col[0] = 1;
+        }
+        if (!END_OF_COMMAND() && isstring(c_token)) {
+            std::string why;
+            if (!check_data_format(token_unquoted(c_token), 5, &format, &why)) {
+                data_fp.reset();
+                int_error(why, c_token);
+            }
+            have_format = true;
+            c_token++;
+        }
+    }
+
+    // Sorted distinct field numbers; each used column is read from its place in this list.
+    int list[5] = {0, 0, 0, 0, 0};
+    int nlist = 0, maxcol = 0;
+    for (int c : col)
+        if (c > 0 && std::find(list, list + nlist, c) == list + nlist) list[nlist++] = c;
+    std::sort(list, list + nlist);
+    if (nlist > 0) maxcol = list[nlist - 1];
+    int pos[5];
+    for (int k = 0; k < 5; k++) {
+        pos[k] = col[k];
+        if (col[k] > 0) pos[k] = static_cast<int>(std::find(list, list + nlist, col[k]) - list) + 1;
+    }
+
+    std::string line;
+    int line_count = 0, index = 0, counter = 0;
+    while (read_line(data_fp.get(), line)) {
+        if ((line_count & 255) == 0) check_interrupt();
+        line_count++;
+        if (!line.empty() && line[0] == '#') continue;
+        if (cp->capacity <= index) cp_extend(cp, index + std::max(1, std::min(index, 1000)));
+        if (line.empty()) {
+            plot_point &p = cp->points[static_cast<size_t>(index)];
+            p = plot_point{};
+            p.state = undefined_point;
+            index++;
+            continue;
+        }
+
+        double v[5];
+        int m = 0;
+        bool bad = false;
+        if (have_format) {
+            float f[5];
+            int n = scan_data_line(format, line.c_str(), f);
+            for (int k = 0; k < 5; k++) {
+                if (col[k] < 0) break;
+                if (col[k] == 0)
+                    v[m++] = counter;
+                else if (n >= col[k])
+                    v[m++] = f[col[k] - 1];
+                else
+                    break;
+            }
+        } else {
+            double field_value[5];
+            int converted = 0, field = 0;
+            size_t i = 0;
+            const size_t len = line.size();
+            while (converted < nlist) {
+                while (i < len && std::isspace(static_cast<unsigned char>(line[i]))) i++;
+                if (i >= len) break;
+                size_t start = i;
+                while (i < len && !std::isspace(static_cast<unsigned char>(line[i]))) i++;
+                field++;
+                if (std::find(list, list + nlist, field) != list + nlist) {
+                    char c0 = line[start];
+                    if (!(std::isdigit(static_cast<unsigned char>(c0)) || c0 == '-' || c0 == '+' ||
+                          c0 == '.')) {
+                        bad = true;
+                        break;
+                    }
+                    std::string text(line, start, i - start);
+                    field_value[converted++] = std::strtod(text.c_str(), nullptr);
+                }
+                if (field >= maxcol) break;
+            }
+            if (bad && using_given) continue;
+            for (int k = 0; k < 5; k++) {
+                if (pos[k] < 0) break;
+                if (pos[k] == 0)
+                    v[m++] = counter;
+                else if (pos[k] <= converted)
+                    v[m++] = field_value[pos[k] - 1];
+                else
+                    break;
+            }
+        }
+
+        double x, y, ylow, yhigh, width = -1;
+        switch (m) {
+        case 1:
+            x = counter;
+            y = ylow = yhigh = v[0];
+            break;
+        case 2:
+            x = v[0];
+            y = ylow = yhigh = v[1];
+            break;
+        case 3:
+            x = v[0];
+            y = v[1];
+            ylow = v[1] - v[2];
+            yhigh = v[1] + v[2];
+            break;
+        case 4:
+        case 5:
+            x = v[0];
+            y = v[1];
+            ylow = v[2];
+            yhigh = v[3];
+            if (m == 5) width = v[4];
+            break;
+        default: {
+            std::string msg = strprintf("bad data on line %d", line_count);
+            data_fp.reset();
+            int_error(msg, c_token);
+        }
+        }
+        store2d_point(cp, index, x, y, ylow, yhigh, width);
+        index++;
+        counter++;
+    }
+    const bool read_failed = std::ferror(data_fp.get()) != 0;
+    data_fp.reset();
+    if (read_failed) os_error("can't read data file", name_token);
+    cp->count = index;
+    cp_extend(cp, index);
+    cp->count = index;
+}
