@@ -138,7 +138,10 @@ void load_command() {
 
 void reread_command() {
     FILE *fp = lf_top();
-    if (fp) rewind(fp);
+    if (fp) {
+        rewind(fp);
+        inline_num = 0;   // errors then name the line of the file, not a running count
+    }
     c_token++;
 }
 
