@@ -1,14 +1,249 @@
-// placeholder until the evaluator lands
+// User variables and functions, the function table, the action runner, constant
+// expressions and the listings of values, tables and functions.
 #include "expr/eval.h"
-udv_entry udv_pi;
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "expr/internal.h"
+#include "expr/standard.h"
+
+#if __has_include("expr/specfun.h")
+#include "expr/specfun.h"
+#else
+int f_erf(argument *x);
+int f_erfc(argument *x);
+int f_gamma(argument *x);
+int f_lgamma(argument *x);
+int f_ibeta(argument *x);
+int f_igamma(argument *x);
+int f_rand(argument *x);
+int f_norm(argument *x);
+int f_inverf(argument *x);
+int f_invnorm(argument *x);
+#endif
+
+udv_entry udv_pi = [] {
+    udv_entry pi;
+    pi.name = "pi";
+    pi.is_undefined = false;
+    Gcomplex(&pi.value, PI_VALUE, 0.0);
+    return pi;
+}();
 udv_entry *first_udv = &udv_pi;
 udf_entry *first_udf = nullptr;
 udf_entry *dummy_func = nullptr;
-action_table *temp_at() { int_error("expressions not available", c_token); }
-std::unique_ptr<action_table> perm_at() { int_error("expressions not available", c_token); }
-num_value *const_express(num_value *) { int_error("expressions not available", c_token); }
-udv_entry *add_udv(int t) { int_error("expressions not available", t); }
-udf_entry *add_udf(int t) { int_error("expressions not available", t); }
-void disp_value(FILE *, const num_value *) {}
-void show_functions() {}
-void show_at() {}
+
+// Row index = opcode.
+const ft_entry ft[] = {
+    {"push", f_push},           // push a variable's value
+    {"pushc", f_pushc},         // push a constant
+    {"pushd1", f_pushd1},       // push the first dummy variable
+    {"pushd2", f_pushd2},       // push the second dummy variable
+    {"pushd", f_pushd},         // pop an index, push that dummy variable
+    {"call", f_call},           // call a user function with one argument
+    {"calln", f_calln},         // pop a count, call with that many arguments
+    {"lnot", f_lnot},           // !a
+    {"bnot", f_bnot},           // ~a
+    {"uminus", f_uminus},       // -a
+    {"lor", f_lor},             // a || b without short cut (never compiled)
+    {"land", f_land},           // a && b without short cut (never compiled)
+    {"bor", f_bor},             // a | b
+    {"xor", f_xor},             // a ^ b
+    {"band", f_band},           // a & b
+    {"eq", f_eq},               // a == b
+    {"ne", f_ne},               // a != b
+    {"gt", f_gt},               // a > b
+    {"lt", f_lt},               // a < b
+    {"ge", f_ge},               // a >= b
+    {"le", f_le},               // a <= b
+    {"plus", f_plus},           // a + b
+    {"minus", f_minus},         // a - b
+    {"mult", f_mult},           // a * b
+    {"div", f_div},             // a / b
+    {"mod", f_mod},             // a % b
+    {"power", f_power},         // a ** b
+    {"factorial", f_factorial}, // a!
+    {"bool", f_bool},           // top := top != 0
+    {"jump", f_jump},           // skip the last operand of ?:
+    {"jumpz", f_jumpz},         // && decided by a zero left operand
+    {"jumpnz", f_jumpnz},       // || decided by a nonzero left operand
+    {"jtern", f_jtern},         // pop the condition of ?:, jump to the last operand if 0
+    {"real", f_real},
+    {"imag", f_imag},
+    {"arg", f_arg},
+    {"conjg", f_conjg},
+    {"sin", f_sin},
+    {"cos", f_cos},
+    {"tan", f_tan},
+    {"asin", f_asin},
+    {"acos", f_acos},
+    {"atan", f_atan},
+    {"sinh", f_sinh},
+    {"cosh", f_cosh},
+    {"tanh", f_tanh},
+    {"int", f_int},
+    {"abs", f_abs},
+    {"sgn", f_sgn},
+    {"sqrt", f_sqrt},
+    {"exp", f_exp},
+    {"log10", f_log10},
+    {"log", f_log},
+    {"besj0", f_besj0},
+    {"besj1", f_besj1},
+    {"besy0", f_besy0},
+    {"besy1", f_besy1},
+    {"erf", f_erf},
+    {"erfc", f_erfc},
+    {"gamma", f_gamma},
+    {"lgamma", f_lgamma},
+    {"ibeta", f_ibeta},
+    {"igamma", f_igamma},
+    {"rand", f_rand},
+    {"floor", f_floor},
+    {"ceil", f_ceil},
+    {"norm", f_norm},
+    {"inverf", f_inverf},
+    {"invnorm", f_invnorm},
+    {nullptr, nullptr},
+};
+static_assert(sizeof(ft) / sizeof(ft[0]) == OP_COUNT + 1, "ft has one row per opcode");
+
+namespace {
+
+template <typename T>
+T *new_entry(int t, const char *purpose) {
+    T *e = nullptr;
+    try {
+        e = new T;
+        e->name = token_text(t);
+    } catch (const std::bad_alloc &) {
+        delete e;
+        int_error(strprintf("out of memory for %s", purpose), WITHOUT_CARET);
+    }
+    return e;
+}
+
+}  // namespace
+
+udv_entry *add_udv(int t) {
+    udv_entry **link = &first_udv;
+    for (; *link; link = &(*link)->next)
+        if (equals(t, (*link)->name.c_str())) return *link;
+    udv_entry *v = new_entry<udv_entry>(t, "value");
+    *link = v;
+    return v;
+}
+
+udf_entry *add_udf(int t) {
+    udf_entry **link = &first_udf;
+    for (; *link; link = &(*link)->next)
+        if (equals(t, (*link)->name.c_str())) return *link;
+    udf_entry *f = new_entry<udf_entry>(t, "function");
+    *link = f;
+    return f;
+}
+
+void execute_at(const action_table *at) {
+    const action_entry *e = at->entries.data();
+    for (int i = 0, n = at->count; i < n;) {
+        int op = e[i].op;
+        int step = ft[op].func(const_cast<argument *>(&e[i].arg));
+        i += (op >= OP_JUMP && op <= OP_JTERN) ? step : 1;
+    }
+}
+
+num_value *const_express(num_value *v) {
+    int first = c_token;
+    if (END_OF_COMMAND()) int_error("constant expression required", c_token);
+    evaluate_at(temp_at(), v);
+    if (undefined) int_error("undefined value", first);
+    return v;
+}
+
+// ---- listings ----
+
+const char *num_to_str(double d) {
+    static char buffers[4][20];
+    static int next = 0;
+    char *s = buffers[next];
+    next = (next + 1) % 4;
+    std::snprintf(s, sizeof buffers[0], "%g", d);
+    // Mark a whole number as real; "inf" and "nan" are not numbers to mark.
+    if (std::isfinite(d) && !std::strpbrk(s, ".eE")) {
+        size_t n = std::strlen(s);
+        if (n + 2 < sizeof buffers[0]) std::memcpy(s + n, ".0", 3);
+    }
+    return s;
+}
+
+void disp_value(FILE *fp, const num_value *v) {
+    if (v->kind == NUM_INT)
+        fprintf(fp, "%d", v->ival);
+    else if (v->kind == NUM_CMPLX && v->im == 0.0)
+        fprintf(fp, "%s", num_to_str(v->re));
+    else if (v->kind == NUM_CMPLX)
+        fprintf(fp, "{%s, %s}", num_to_str(v->re), num_to_str(v->im));
+    else
+        int_error("unknown type in disp_value()", WITHOUT_CARET);
+}
+
+void disp_at(const action_table *at, int level) {
+    for (int i = 0; i < at->count; i++) {
+        const action_entry &e = at->entries[i];
+        fprintf(stderr, "\t%*s%s", level, "", ft[e.op].name);
+        switch (e.op) {
+        case OP_PUSH:
+            fprintf(stderr, " %s\n", e.arg.var->name.c_str());
+            break;
+        case OP_PUSHC:
+            fputc(' ', stderr);
+            disp_value(stderr, &e.arg.constant);
+            fputc('\n', stderr);
+            break;
+        case OP_PUSHD1:
+        case OP_PUSHD2:
+            // Tables keep no parameter names: the parameter's position stands for it.
+            fprintf(stderr, " %c dummy\n", e.op == OP_PUSHD1 ? '1' : '2');
+            break;
+        case OP_CALL:
+        case OP_CALLN:
+            fprintf(stderr, " %s", e.arg.fn->name.c_str());
+            if (level < 6) {
+                if (e.arg.fn->code) {
+                    fputc('\n', stderr);
+                    disp_at(e.arg.fn->code.get(), level + 2);
+                } else {
+                    fputs(" (undefined)\n", stderr);
+                }
+            } else {
+                fputc('\n', stderr);
+            }
+            break;
+        case OP_JUMP:
+        case OP_JUMPZ:
+        case OP_JUMPNZ:
+        case OP_JTERN:
+            fprintf(stderr, " +%d\n", e.arg.offset);
+            break;
+        default:
+            fputc('\n', stderr);
+        }
+    }
+}
+
+void show_at() {
+    fputc('\n', stderr);
+    disp_at(temp_at(), 0);
+}
+
+void show_functions() {
+    fputs("\n\tUser-Defined Functions:\n", stderr);
+    for (const udf_entry *f = first_udf; f; f = f->next) {
+        if (f->has_text)
+            fprintf(stderr, "\t%s\n", f->text.c_str());
+        else
+            fprintf(stderr, "\t%s is undefined\n", f->name.c_str());
+    }
+}

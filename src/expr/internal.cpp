@@ -1,0 +1,449 @@
+// The evaluation stack machine and the operators (opcodes 0 to 32).
+// Arithmetic faults are never left to hardware traps: integer division is tested before it
+// is done, integer overflow wraps through uint32_t, and library errors are read back from
+// errno and the floating-point status flags once the evaluation has run.
+#include "expr/internal.h"
+
+#include <cerrno>
+#include <cfenv>
+#include <cmath>
+
+num_value stack[EVAL_STACK_DEPTH];
+int s_p = -1;
+bool undefined = false;
+
+namespace {
+
+int call_depth = 0;
+
+// Underflow is not among these: a result that rounds to zero is a usable value.
+constexpr int FAULT_FLAGS = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+int32_t wrap(uint32_t u) { return static_cast<int32_t>(u); }
+uint32_t as_u(int32_t i) { return static_cast<uint32_t>(i); }
+uint32_t magnitude_u(int32_t i) { return i < 0 ? 0u - as_u(i) : as_u(i); }
+
+// |a| without the overflow of re*re + im*im for large parts.
+double modulus(const num_value *v) {
+    return v->kind == NUM_INT ? std::fabs(double(v->ival)) : std::hypot(v->re, v->im);
+}
+
+// a**e modulo 2^32, in O(log e) steps.
+uint32_t ipow(uint32_t base, uint32_t e) {
+    uint32_t r = 1;
+    while (e) {
+        if (e & 1u) r *= base;
+        base *= base;
+        e >>= 1;
+    }
+    return r;
+}
+
+void pop2(num_value *a, num_value *b) {
+    pop(b);
+    pop(a);
+}
+
+// Counts one nested user-function call for as long as it runs, also when an error unwinds.
+struct depth_guard {
+    depth_guard() {
+        if (call_depth >= CALL_DEPTH_LIMIT) int_error("recursion depth exceeded", WITHOUT_CARET);
+        ++call_depth;
+    }
+    ~depth_guard() { --call_depth; }
+    depth_guard(const depth_guard &) = delete;
+    depth_guard &operator=(const depth_guard &) = delete;
+};
+
+// Puts a function's parameters back after its body has run, however it ends.
+struct param_guard {
+    udf_entry *udf;
+    int n;
+    num_value saved[DUMMY_LIMIT];
+    param_guard(udf_entry *f, int count) : udf(f), n(count) {
+        for (int i = 0; i < n; i++) saved[i] = udf->params[i];
+    }
+    ~param_guard() {
+        for (int i = 0; i < n; i++) udf->params[i] = saved[i];
+    }
+    param_guard(const param_guard &) = delete;
+    param_guard &operator=(const param_guard &) = delete;
+};
+
+void require_body(const udf_entry *udf) {
+    if (!udf->code) int_error("undefined function: " + udf->name, WITHOUT_CARET);
+}
+
+}  // namespace
+
+bool checked_int(double d, int32_t *out) {
+    // Truncation toward zero is defined exactly when the result fits.
+    if (!(d > -2147483649.0 && d < 2147483648.0)) return false;
+    *out = static_cast<int32_t>(d);
+    return true;
+}
+
+void reset_stack() { s_p = -1; }
+
+void push(const num_value *v) {
+    if (s_p >= EVAL_STACK_DEPTH - 1) int_error("stack overflow", WITHOUT_CARET);
+    stack[++s_p] = *v;
+}
+
+num_value *pop(num_value *v) {
+    if (s_p < 0) int_error("stack underflow", WITHOUT_CARET);
+    *v = stack[s_p--];
+    return v;
+}
+
+void push_int(int32_t i) {
+    num_value v;
+    push(Ginteger(&v, i));
+}
+
+void push_complex(double re, double im) {
+    num_value v;
+    push(Gcomplex(&v, re, im));
+}
+
+void check_stack() {
+    if (s_p != -1) fputs("\nwarning:  internal error--stack not empty!\n", stderr);
+}
+
+void evaluate_at(const action_table *at, num_value *result) {
+    undefined = false;
+    errno = 0;
+    // Clearing the environment is slow; most evaluations leave no flag to clear.
+    if (std::fetestexcept(FAULT_FLAGS)) std::feclearexcept(FAULT_FLAGS);
+    reset_stack();
+    execute_at(at);
+    if (errno == EDOM || std::fetestexcept(FAULT_FLAGS)) {
+        undefined = true;
+    } else {
+        pop(result);
+        check_stack();
+    }
+    double r = real(result);
+    if (r > RESULT_LIMIT || r < -RESULT_LIMIT) undefined = true;
+}
+
+void int_check(const num_value *v) {
+    if (v->kind != NUM_INT) int_error("non-integer passed to boolean operator", WITHOUT_CARET);
+}
+
+// ---- operands and calls ----
+
+int f_push(argument *x) {
+    udv_entry *udv = x->var;
+    if (udv->is_undefined) int_error("undefined variable: " + udv->name, WITHOUT_CARET);
+    push(&udv->value);
+    return 1;
+}
+
+int f_pushc(argument *x) {
+    push(&x->constant);
+    return 1;
+}
+
+int f_pushd1(argument *x) {
+    push(&x->fn->params[0]);
+    return 1;
+}
+
+int f_pushd2(argument *x) {
+    push(&x->fn->params[1]);
+    return 1;
+}
+
+int f_pushd(argument *x) {
+    num_value i;
+    pop(&i);
+    if (i.kind != NUM_INT || i.ival < 0 || i.ival >= DUMMY_LIMIT)
+        int_error("internal error: bad dummy variable index", WITHOUT_CARET);
+    push(&x->fn->params[i.ival]);
+    return 1;
+}
+
+int f_call(argument *x) {
+    udf_entry *udf = x->fn;
+    require_body(udf);
+    check_interrupt();
+    depth_guard depth;
+    param_guard keep(udf, 1);
+    pop(&udf->params[0]);
+    execute_at(udf->code.get());
+    return 1;
+}
+
+int f_calln(argument *x) {
+    udf_entry *udf = x->fn;
+    require_body(udf);
+    check_interrupt();
+    depth_guard depth;
+    param_guard keep(udf, DUMMY_LIMIT);
+    num_value count;
+    pop(&count);
+    int n = count.kind == NUM_INT ? count.ival : 0;
+    num_value extra;
+    for (int i = DUMMY_LIMIT; i < n; i++) pop(&extra);   // arguments without a parameter
+    for (int i = (n < DUMMY_LIMIT ? n : DUMMY_LIMIT) - 1; i >= 0; i--) pop(&udf->params[i]);
+    execute_at(udf->code.get());
+    return 1;
+}
+
+// ---- integer-only operators ----
+
+int f_lnot(argument *) {
+    num_value a;
+    int_check(pop(&a));
+    push_int(a.ival == 0);
+    return 1;
+}
+
+int f_bnot(argument *) {
+    num_value a;
+    int_check(pop(&a));
+    push_int(~a.ival);
+    return 1;
+}
+
+namespace {
+template <typename Op>
+int int_binary(Op op) {
+    num_value a, b;
+    pop2(&a, &b);
+    int_check(&a);
+    int_check(&b);
+    push_int(op(a.ival, b.ival));
+    return 1;
+}
+}  // namespace
+
+int f_lor(argument *) { return int_binary([](int32_t a, int32_t b) { return int32_t(a || b); }); }
+int f_land(argument *) { return int_binary([](int32_t a, int32_t b) { return int32_t(a && b); }); }
+int f_bor(argument *) { return int_binary([](int32_t a, int32_t b) { return a | b; }); }
+int f_xor(argument *) { return int_binary([](int32_t a, int32_t b) { return a ^ b; }); }
+int f_band(argument *) { return int_binary([](int32_t a, int32_t b) { return a & b; }); }
+
+int f_bool(argument *) {
+    if (s_p < 0) int_error("stack underflow", WITHOUT_CARET);
+    num_value *top = &stack[s_p];
+    int_check(top);
+    Ginteger(top, top->ival != 0);
+    return 1;
+}
+
+// ---- jumps ----
+
+int f_jump(argument *x) { return x->offset; }
+
+int f_jumpz(argument *x) {
+    if (s_p < 0) int_error("stack underflow", WITHOUT_CARET);
+    int_check(&stack[s_p]);
+    if (stack[s_p].ival == 0) return x->offset;
+    --s_p;
+    return 1;
+}
+
+int f_jumpnz(argument *x) {
+    if (s_p < 0) int_error("stack underflow", WITHOUT_CARET);
+    int_check(&stack[s_p]);
+    if (stack[s_p].ival != 0) return x->offset;
+    --s_p;
+    return 1;
+}
+
+int f_jtern(argument *x) {
+    num_value c;
+    int_check(pop(&c));
+    return c.ival == 0 ? x->offset : 1;
+}
+
+// ---- comparisons ----
+
+namespace {
+bool values_equal(const num_value &a, const num_value &b) {
+    if (a.kind == NUM_INT && b.kind == NUM_INT) return a.ival == b.ival;
+    return real(&a) == real(&b) && imag(&a) == imag(&b);
+}
+
+// Integers compare as integers; otherwise only the real parts count.
+template <typename Cmp>
+int compare(Cmp cmp) {
+    num_value a, b;
+    pop2(&a, &b);
+    bool r = (a.kind == NUM_INT && b.kind == NUM_INT) ? cmp(a.ival, b.ival)
+                                                      : cmp(real(&a), real(&b));
+    push_int(r);
+    return 1;
+}
+}  // namespace
+
+int f_eq(argument *) {
+    num_value a, b;
+    pop2(&a, &b);
+    push_int(values_equal(a, b));
+    return 1;
+}
+
+int f_ne(argument *) {
+    num_value a, b;
+    pop2(&a, &b);
+    push_int(!values_equal(a, b));
+    return 1;
+}
+
+int f_gt(argument *) { return compare([](auto a, auto b) { return a > b; }); }
+int f_lt(argument *) { return compare([](auto a, auto b) { return a < b; }); }
+int f_ge(argument *) { return compare([](auto a, auto b) { return a >= b; }); }
+int f_le(argument *) { return compare([](auto a, auto b) { return a <= b; }); }
+
+// ---- arithmetic ----
+
+int f_uminus(argument *) {
+    if (s_p < 0) int_error("stack underflow", WITHOUT_CARET);
+    num_value *a = &stack[s_p];
+    if (a->kind == NUM_INT)
+        a->ival = wrap(0u - as_u(a->ival));
+    else
+        Gcomplex(a, -a->re, -a->im);
+    return 1;
+}
+
+int f_plus(argument *) {
+    num_value a, b;
+    pop2(&a, &b);
+    if (a.kind == NUM_INT && b.kind == NUM_INT)
+        push_int(wrap(as_u(a.ival) + as_u(b.ival)));
+    else
+        push_complex(real(&a) + real(&b), imag(&a) + imag(&b));
+    return 1;
+}
+
+int f_minus(argument *) {
+    num_value a, b;
+    pop2(&a, &b);
+    if (a.kind == NUM_INT && b.kind == NUM_INT)
+        push_int(wrap(as_u(a.ival) - as_u(b.ival)));
+    else
+        push_complex(real(&a) - real(&b), imag(&a) - imag(&b));
+    return 1;
+}
+
+int f_mult(argument *) {
+    num_value a, b;
+    pop2(&a, &b);
+    if (a.kind == NUM_INT && b.kind == NUM_INT) {
+        push_int(wrap(as_u(a.ival) * as_u(b.ival)));
+    } else {
+        double ar = real(&a), ai = imag(&a), br = real(&b), bi = imag(&b);
+        push_complex(ar * br - ai * bi, ar * bi + ai * br);
+    }
+    return 1;
+}
+
+int f_div(argument *) {
+    num_value a, b;
+    pop2(&a, &b);
+    if (a.kind == NUM_INT && b.kind == NUM_INT) {
+        // Both faults of the machine division are tested, not trapped.
+        if (b.ival == 0 || (a.ival == INT32_MIN && b.ival == -1)) {
+            undefined = true;
+            push_int(0);
+        } else {
+            push_int(a.ival / b.ival);
+        }
+        return 1;
+    }
+    double ar = real(&a), ai = imag(&a), br = real(&b), bi = imag(&b);
+    if (bi == 0.0) {
+        // A real divisor divides each part: no squared modulus that could overflow.
+        if (br == 0.0) {
+            undefined = true;
+            push_complex(0.0, 0.0);
+        } else {
+            push_complex(ar / br, ai / br);
+        }
+        return 1;
+    }
+    double d = br * br + bi * bi;
+    if (d == 0.0) {
+        undefined = true;
+        push_complex(0.0, 0.0);
+    } else {
+        push_complex((ar * br + ai * bi) / d, (ai * br - ar * bi) / d);
+    }
+    return 1;
+}
+
+int f_mod(argument *) {
+    num_value a, b;
+    pop2(&a, &b);
+    if (a.kind != NUM_INT || b.kind != NUM_INT) int_error("can only mod ints", WITHOUT_CARET);
+    if (b.ival == 0 || (a.ival == INT32_MIN && b.ival == -1)) {
+        undefined = true;
+        push_int(0);
+    } else {
+        push_int(a.ival % b.ival);
+    }
+    return 1;
+}
+
+int f_power(argument *) {
+    num_value a, b;
+    pop2(&a, &b);
+    if (a.kind == NUM_INT && b.kind == NUM_INT) {
+        if (b.ival >= 0) {
+            push_int(wrap(ipow(as_u(a.ival), as_u(b.ival))));
+        } else if (a.ival == 0) {
+            undefined = true;
+            push_complex(0.0, 0.0);
+        } else {
+            // The reciprocal of the wrapped power would be wrong once |a|^|b| leaves 32
+            // bits (3**-21); the real power is what the user asked for.
+            push_complex(std::pow(double(a.ival), double(b.ival)), 0.0);
+        }
+        return 1;
+    }
+    if (b.kind == NUM_INT) {
+        double e = double(magnitude_u(b.ival));
+        double m = a.im == 0.0 ? std::pow(a.re, e) : std::pow(modulus(&a), e);
+        if (b.ival < 0) {
+            if (m == 0.0)
+                undefined = true;
+            else
+                m = 1.0 / m;
+        }
+        if (a.im == 0.0) {
+            push_complex(m, 0.0);
+        } else {
+            double theta = angle(&a) * double(b.ival);
+            push_complex(m * std::cos(theta), m * std::sin(theta));
+        }
+        return 1;
+    }
+    double mod_a = modulus(&a), ang = angle(&a);
+    double m = std::pow(mod_a, std::fabs(b.re));
+    if (b.re < 0.0) {
+        if (m == 0.0)
+            undefined = true;
+        else
+            m = 1.0 / m;
+    }
+    m *= std::exp(-b.im * ang);
+    // The logarithm of a zero base is a library error that makes the result undefined.
+    double theta = b.re * ang + b.im * std::log(mod_a);
+    push_complex(m * std::cos(theta), m * std::sin(theta));
+    return 1;
+}
+
+int f_factorial(argument *) {
+    num_value a;
+    pop(&a);
+    if (a.kind != NUM_INT) int_error("factorial (!) argument must be an integer", WITHOUT_CARET);
+    double p = 1.0;
+    // Beyond 170! the product is infinite; going on would only spin.
+    for (int64_t i = a.ival; i >= 2 && !std::isinf(p); --i) p *= double(i);
+    push_complex(p, 0.0);
+    return 1;
+}
