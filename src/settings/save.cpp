@@ -289,7 +289,9 @@ void save_set(FILE *fp) {
 void save_all(FILE *fp) {
     save_file f = take(fp);
     save_set_all(f.get());
-    write_functions(f.get());
+    // Variables before functions: compiling a function creates the variables it mentions,
+    // so the other order would put those first and change the order of the list.
     write_variables(f.get());
+    write_functions(f.get());
     fprintf(f.get(), "%s\n", replot_line.c_str());
 }
