@@ -52,6 +52,7 @@ TEST(LogGamma, MatchesReferenceValues)
         EXPECT_FALSE(u) << c.x;
         EXPECT_NEAR(got, c.want, 1e-13) << "lgamma(" << c.x << ")";
     }
+    EXPECT_NEAR(lngamma(1), 0.0, 1e-14);
 }
 
 TEST(Gamma, ValuesAndSigns)
