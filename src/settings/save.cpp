@@ -240,9 +240,8 @@ void save_set_all(FILE *fp) {
     if (timedate) {
         fprintf(fp, "set time %d,%d\n", time_xoffset, time_yoffset);
     } else {
-        // The offsets are shown even when the stamp is off.
-        if (time_xoffset != 0 || time_yoffset != 0)
-            fprintf(fp, "set time %d,%d\n", time_xoffset, time_yoffset);
+        // The offsets are shown even when the stamp is off, and notime keeps them.
+        fprintf(fp, "set time %d,%d\n", time_xoffset, time_yoffset);
         fputs("set notime\n", fp);
     }
 
