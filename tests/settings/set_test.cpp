@@ -328,3 +328,28 @@ TEST(SetMisc, SizeKeyTitleOffsetsStyles)
     EXPECT_EQ(zero, 1e-5);
     zero = 1e-8;
 }
+
+// The plot commands call these with the cursor on "with" and just after "[".
+TEST(SharedParsers, CursorIsLeftWhereThePlotCommandsExpectIt)
+{
+    std::strcpy(input_line, "plot sin(x) with linesp 3");
+    num_tokens = scanner(input_line);
+    c_token = 5;   // "with"
+    EXPECT_EQ(get_style(), STYLE_LINESPOINTS);
+    EXPECT_EQ(c_token, 7);
+
+    std::strcpy(input_line, "plot [ 2 : ] x");
+    num_tokens = scanner(input_line);
+    c_token = 2;
+    double lo = 0, hi = 7;
+    EXPECT_TRUE(load_range(&lo, &hi));
+    EXPECT_EQ(lo, 2);
+    EXPECT_EQ(hi, 7);
+    EXPECT_TRUE(equals(c_token, "]"));
+
+    std::strcpy(input_line, "plot [] x");
+    num_tokens = scanner(input_line);
+    c_token = 2;
+    EXPECT_FALSE(load_range(&lo, &hi));
+    EXPECT_EQ(c_token, 2);
+}
