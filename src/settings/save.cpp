@@ -101,10 +101,15 @@ void write_xyzlabel(FILE *fp, const char *name, const std::string &text, int xof
 void write_levels(FILE *fp) {
     fputs("set cntrparam levels ", fp);
     switch (levels_kind) {
-    case 1:
+    case 1: {
+        // Loading truncates (end - start) / increment to get the count back; an end half a
+        // step beyond the last level survives rounding in the printed numbers, where the
+        // last level itself would often come back one short.
+        double steps = contour_levels + (contour_levels < 0 ? -0.5 : 0.5);
         fprintf(fp, "incremental %g,%g,%g\n", levels_list[0], levels_list[1],
-                levels_list[0] + levels_list[1] * contour_levels);
+                levels_list[0] + levels_list[1] * steps);
         break;
+    }
     case 2: {
         fputs("discrete ", fp);
         int n = contour_levels < MAX_DISCRETE_LEVELS ? contour_levels : MAX_DISCRETE_LEVELS;

@@ -125,3 +125,17 @@ TEST_F(SaveRoundTrip, EachAutoscaleCombinationOfXAndY) {
 }
 
 }  // namespace
+
+namespace {
+
+// The saved end of an incremental series must give back the same number of levels although
+// the count is recomputed by truncating (end - start) / increment.
+TEST_F(SaveRoundTrip, IncrementalLevelsKeepTheirCount) {
+    for (const char *levels : {"0, 2/3.0, 2", "0, 0.7, 4.2", "-1, 0.1, 0.5", "5, -0.3, 2",
+                               "0, 1, 0"}) {
+        SCOPED_TRACE(levels);
+        expect_round_trip(std::string("set contour\nset cntrparam levels incremental ") + levels);
+    }
+}
+
+}  // namespace
