@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the "postscript" test pattern through Ghostscript and looks at the pixels where the
-# frame, a sample curve and the title must be, and where nothing may be.
+# frame, a sample curve and the title must be, and where nothing may be; then does the same
+# for a plotted curve, whose frame it finds in the image.
 set -u
 bin=$1
 if ! command -v gs >/dev/null; then
@@ -20,23 +21,31 @@ printf '%s\n' "set terminal postscript portrait monochrome solid \"Helvetica\" 1
 # one point, and the image is 820 x 604 pixels with row 0 at the top.
 gs -q -dNOPAUSE -dBATCH -dSAFER -r72 -g820x604 -dFIXEDMEDIA -sDEVICE=pgmraw \
   -sOutputFile=p.pgm p.ps || { echo "Ghostscript failed"; exit 1; }
+printf '%s\n' "set terminal postscript portrait" "set output 'c.ps'" "set title 'Waves'" \
+  "plot [-10:10] [-2:2] sin(x)" "set output" >c.tvx
+"$bin" c.tvx || { echo "trelvix failed"; exit 1; }
+gs -q -dNOPAUSE -dBATCH -dSAFER -r72 -g820x604 -dFIXEDMEDIA -sDEVICE=pgmraw \
+  -sOutputFile=c.pgm c.ps || { echo "Ghostscript failed"; exit 1; }
 
-python3 - p.pgm <<'EOF'
+python3 - p.pgm c.pgm <<'EOF'
 import sys
-data = open(sys.argv[1], 'rb').read()
-# Binary PGM: magic, width, height, maxval, then one byte per pixel.
-fields, pos = [], 0
-while len(fields) < 4:
-    while data[pos:pos + 1].isspace(): pos += 1
-    if data[pos:pos + 1] == b'#':   # comment up to the end of the line
-        pos = data.index(b'\n', pos)
-        continue
-    start = pos
-    while not data[pos:pos + 1].isspace(): pos += 1
-    fields.append(data[start:pos])
-pos += 1
-w, h = int(fields[1]), int(fields[2])
-pix = data[pos:]
+import math
+
+def read_pgm(path):
+    data = open(path, 'rb').read()
+    # Binary PGM: magic, width, height, maxval, then one byte per pixel.
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace(): pos += 1
+        if data[pos:pos + 1] == b'#':   # comment up to the end of the line
+            pos = data.index(b'\n', pos)
+            continue
+        start = pos
+        while not data[pos:pos + 1].isspace(): pos += 1
+        fields.append(data[start:pos])
+    return int(fields[1]), int(fields[2]), data[pos + 1:]
+
+w, h, pix = read_pgm(sys.argv[1])
 H = 604
 
 def dark_in(x0, y0, x1, y1):
@@ -69,5 +78,29 @@ x, y = dev(420, 4620);  expect("title text", dark_in(x, y - 5, x + 90, y + 5), T
 x, y = dev(5400, 1260); expect("empty area", dark_in(x - 20, y - 20, x + 20, y + 20), False)
 # Outside the picture.
 expect("margin outside the frame", dark_in(5, 5, 40, 40), False)
+
+# The plot: the frame is where the longest dark runs are; inside it x runs from -10 to 10
+# and y from -2 to 2.
+w, h, pix = read_pgm(sys.argv[2])
+def dark(px, py): return pix[py * w + px] < 128
+rows = [sum(dark(px, py) for px in range(w)) for py in range(h)]
+cols = [sum(dark(px, py) for py in range(h)) for px in range(w)]
+top = max(range(h // 2), key=lambda r: rows[r])
+bottom = max(range(h // 2, h), key=lambda r: rows[r])
+left = max(range(w // 2), key=lambda c: cols[c])
+right = max(range(w // 2, w), key=lambda c: cols[c])
+print("frame found at columns %d..%d, rows %d..%d" % (left, right, top, bottom))
+ok = right - left > w // 2 and bottom - top > h // 2
+print(("ok   " if ok else "FAIL ") + "frame spans most of the picture")
+if not ok: fail = 1
+def at(xv, yv):  # plot coordinates to page points, for dark_in
+    px = left + (xv + 10) / 20.0 * (right - left)
+    py = bottom - (yv + 2) / 4.0 * (bottom - top)
+    return px, H - 1 - py
+for xv in (-math.pi / 2, math.pi / 2, 3 * math.pi / 2, -8.0):
+    x, y = at(xv, math.sin(xv))
+    expect("curve at x = %.2f" % xv, dark_in(x - 2, y - 2, x + 2, y + 2), True)
+x, y = at(math.pi / 2, -1.5); expect("no curve below its crest", dark_in(x - 3, y - 3, x + 3, y + 3), False)
+x, y = at(0, 2); expect("title above the frame", dark_in(x - 40, y + 3, x + 40, y + 25), True)
 sys.exit(fail)
 EOF

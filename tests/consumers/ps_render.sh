@@ -25,31 +25,34 @@ render() {  # file prefix -> prints the number of pages rendered
         -sOutputFile="$2-%d.pgm" - 2>&1)
   local rc=$?
   if [ $rc -ne 0 ] || [ -n "$out" ]; then
-    echo "--- Ghostscript failed on $1 (rc $rc):"; echo "$out" | head -20; return 1
+    { echo "--- Ghostscript failed on $1 (rc $rc):"; echo "$out" | head -20; } >&2; return 1
   fi
   ls "$2"-*.pgm 2>/dev/null | wc -l
 }
 
-# options | pictures | extra commands before the pictures
+# options | pictures | commands before the pictures | the drawing command (test by default)
+# Titles with parentheses, backslashes and UTF-8 bytes must still give valid strings.
 cases=(
-  "|2|"
-  "landscape monochrome dashed \"Helvetica\" 14|1|"
-  "portrait color solid \"Times-Roman\" 10|3|"
-  "default|1|set size 0.5,0.5"
-  "eps|1|"
-  "eps color \"Courier\" 20|1|"
-  "eps|1|set size 1.5,0.7"
+  "|2||"
+  "landscape monochrome dashed \"Helvetica\" 14|1||"
+  "portrait color solid \"Times-Roman\" 10|3||"
+  "default|1|set size 0.5,0.5|"
+  "eps|1||"
+  "eps color \"Courier\" 20|1||"
+  "eps|1|set size 1.5,0.7|"
+  "color|2|set title 'a(b)c\\\\d é ) ('|plot [-10:10] sin(x) title '(x' with linespoints"
+  "eps solid|1|set xlabel 'x\\'|plot [0:5] x**2 title ')))' with points, x with impulses"
 )
 n=0
 for c in "${cases[@]}"; do
-  IFS='|' read -r opts pics extra <<<"$c"
+  IFS='|' read -r opts pics extra draw <<<"$c"
   n=$((n + 1))
   f=case$n.ps
   {
     echo "$extra"
     echo "set terminal postscript $opts"
     echo "set output '$f'"
-    for _ in $(seq "$pics"); do echo test; done
+    for _ in $(seq "$pics"); do echo "${draw:-test}"; done
     echo "set output"
   } >case$n.tvx
   if ! "$bin" case$n.tvx >case$n.out 2>case$n.err; then

@@ -19,21 +19,24 @@ countdictstack 3 ne {(PS-CHECK: dictionary stack unbalanced at EOF) = PS_CHECK_F
 EOF
 
 fail=0
-# options | pictures | extra commands before the pictures
+# options | pictures | commands before the pictures | the drawing command (test by default)
+# Label texts reach LaTeX unchanged, so they may hold its commands.
 cases=(
-  "|1|"
-  "color norotate|2|"
-  "monochrome rotate|1|set size 0.7,0.5"
+  "|1||"
+  "color norotate|2||"
+  "monochrome rotate|1|set size 0.7,0.5|"
+  "rotate|1|set ylabel 'height'; set title '\$\\alpha^2\$'|plot [0:3] x**2 with linespoints, sin(x) with points"
+  "color norotate|1|set ylabel 'h'|plot [0:3] x**2 with linespoints, sin(x) with points"
 )
 n=0
 for c in "${cases[@]}"; do
-  IFS='|' read -r opts pics extra <<<"$c"
+  IFS='|' read -r opts pics extra draw <<<"$c"
   n=$((n + 1))
   {
     echo "$extra"
     echo "set terminal pslatex $opts"
     echo "set output 'fig$n.tex'"
-    for _ in $(seq "$pics"); do echo test; done
+    for _ in $(seq "$pics"); do echo "${draw:-test}"; done
     echo "set output"
   } >case$n.tvx
   if ! "$bin" case$n.tvx >case$n.out 2>case$n.err; then
