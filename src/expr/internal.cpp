@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cfenv>
 #include <cmath>
+#if defined(__x86_64__) && defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 num_value stack[EVAL_STACK_DEPTH];
 int s_p = -1;
@@ -18,6 +21,23 @@ int call_depth = 0;
 
 // Underflow is not among these: a result that rounds to zero is a usable value.
 constexpr int FAULT_FLAGS = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+#if defined(__x86_64__) && defined(__SSE2__)
+// Double arithmetic and the double library functions run on SSE here. Its status register
+// alone is read several times faster than fetestexcept, which also stores the x87 word and
+// stalls on reading it back; the x87 flags are consulted when the library reported a
+// range error.
+int fault_flags() {
+    return int(_mm_getcsr() & (_MM_EXCEPT_INVALID | _MM_EXCEPT_DIV_ZERO | _MM_EXCEPT_OVERFLOW));
+}
+void clear_fault_flags() {
+    _mm_setcsr(_mm_getcsr() & ~unsigned(_MM_EXCEPT_INVALID | _MM_EXCEPT_DIV_ZERO | _MM_EXCEPT_OVERFLOW));
+    std::feclearexcept(FAULT_FLAGS);
+}
+#else
+int fault_flags() { return std::fetestexcept(FAULT_FLAGS); }
+void clear_fault_flags() { std::feclearexcept(FAULT_FLAGS); }
+#endif
 
 int32_t wrap(uint32_t u) { return static_cast<int32_t>(u); }
 uint32_t as_u(int32_t i) { return static_cast<uint32_t>(i); }
@@ -37,6 +57,13 @@ uint32_t ipow(uint32_t base, uint32_t e) {
         e >>= 1;
     }
     return r;
+}
+
+// The two operands of a binary operator, in place: the result goes where a was.
+void operands(num_value **a, num_value **b) {
+    if (s_p < 1) int_error("stack underflow", WITHOUT_CARET);
+    *b = &stack[s_p--];
+    *a = &stack[s_p];
 }
 
 void pop2(num_value *a, num_value *b) {
@@ -85,25 +112,32 @@ bool checked_int(double d, int32_t *out) {
 
 void reset_stack() { s_p = -1; }
 
+// Values move field by field: a whole-record copy of a record just written field by field
+// defeats the processor's store forwarding and costs more than the arithmetic.
 void push(const num_value *v) {
     if (s_p >= EVAL_STACK_DEPTH - 1) int_error("stack overflow", WITHOUT_CARET);
-    stack[++s_p] = *v;
+    copy_value(&stack[++s_p], v);
 }
 
 num_value *pop(num_value *v) {
     if (s_p < 0) int_error("stack underflow", WITHOUT_CARET);
-    *v = stack[s_p--];
+    copy_value(v, &stack[s_p--]);
     return v;
 }
 
+num_value *top_value() {
+    if (s_p < 0) int_error("stack underflow", WITHOUT_CARET);
+    return &stack[s_p];
+}
+
 void push_int(int32_t i) {
-    num_value v;
-    push(Ginteger(&v, i));
+    if (s_p >= EVAL_STACK_DEPTH - 1) int_error("stack overflow", WITHOUT_CARET);
+    set_int(&stack[++s_p], i);
 }
 
 void push_complex(double re, double im) {
-    num_value v;
-    push(Gcomplex(&v, re, im));
+    if (s_p >= EVAL_STACK_DEPTH - 1) int_error("stack overflow", WITHOUT_CARET);
+    set_complex(&stack[++s_p], re, im);
 }
 
 void check_stack() {
@@ -113,11 +147,12 @@ void check_stack() {
 void evaluate_at(const action_table *at, num_value *result) {
     undefined = false;
     errno = 0;
-    // Clearing the environment is slow; most evaluations leave no flag to clear.
-    if (std::fetestexcept(FAULT_FLAGS)) std::feclearexcept(FAULT_FLAGS);
+    // Clearing the flags is slow; most evaluations leave none to clear.
+    if (fault_flags()) clear_fault_flags();
     reset_stack();
     execute_at(at);
-    if (errno == EDOM || std::fetestexcept(FAULT_FLAGS)) {
+    if (errno == EDOM || fault_flags() ||
+        (errno == ERANGE && std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW))) {
         undefined = true;
     } else {
         pop(result);
@@ -229,7 +264,7 @@ int f_bool(argument *) {
     if (s_p < 0) int_error("stack underflow", WITHOUT_CARET);
     num_value *top = &stack[s_p];
     int_check(top);
-    Ginteger(top, top->ival != 0);
+    top->ival = top->ival != 0;
     return 1;
 }
 
@@ -306,72 +341,72 @@ int f_uminus(argument *) {
     if (a->kind == NUM_INT)
         a->ival = wrap(0u - as_u(a->ival));
     else
-        Gcomplex(a, -a->re, -a->im);
+        set_complex(a, -a->re, -a->im);
     return 1;
 }
 
 int f_plus(argument *) {
-    num_value a, b;
-    pop2(&a, &b);
-    if (a.kind == NUM_INT && b.kind == NUM_INT)
-        push_int(wrap(as_u(a.ival) + as_u(b.ival)));
+    num_value *a, *b;
+    operands(&a, &b);
+    if (a->kind == NUM_INT && b->kind == NUM_INT)
+        a->ival = wrap(as_u(a->ival) + as_u(b->ival));
     else
-        push_complex(real(&a) + real(&b), imag(&a) + imag(&b));
+        set_complex(a, re_of(a) + re_of(b), im_of(a) + im_of(b));
     return 1;
 }
 
 int f_minus(argument *) {
-    num_value a, b;
-    pop2(&a, &b);
-    if (a.kind == NUM_INT && b.kind == NUM_INT)
-        push_int(wrap(as_u(a.ival) - as_u(b.ival)));
+    num_value *a, *b;
+    operands(&a, &b);
+    if (a->kind == NUM_INT && b->kind == NUM_INT)
+        a->ival = wrap(as_u(a->ival) - as_u(b->ival));
     else
-        push_complex(real(&a) - real(&b), imag(&a) - imag(&b));
+        set_complex(a, re_of(a) - re_of(b), im_of(a) - im_of(b));
     return 1;
 }
 
 int f_mult(argument *) {
-    num_value a, b;
-    pop2(&a, &b);
-    if (a.kind == NUM_INT && b.kind == NUM_INT) {
-        push_int(wrap(as_u(a.ival) * as_u(b.ival)));
+    num_value *a, *b;
+    operands(&a, &b);
+    if (a->kind == NUM_INT && b->kind == NUM_INT) {
+        a->ival = wrap(as_u(a->ival) * as_u(b->ival));
     } else {
-        double ar = real(&a), ai = imag(&a), br = real(&b), bi = imag(&b);
-        push_complex(ar * br - ai * bi, ar * bi + ai * br);
+        double ar = re_of(a), ai = im_of(a), br = re_of(b), bi = im_of(b);
+        set_complex(a, ar * br - ai * bi, ar * bi + ai * br);
     }
     return 1;
 }
 
 int f_div(argument *) {
-    num_value a, b;
-    pop2(&a, &b);
-    if (a.kind == NUM_INT && b.kind == NUM_INT) {
+    num_value *a, *b;
+    operands(&a, &b);
+    if (a->kind == NUM_INT && b->kind == NUM_INT) {
         // Both faults of the machine division are tested, not trapped.
-        if (b.ival == 0 || (a.ival == INT32_MIN && b.ival == -1)) {
+        if (b->ival == 0 || (a->ival == INT32_MIN && b->ival == -1)) {
             undefined = true;
-            push_int(0);
+            a->ival = 0;
         } else {
-            push_int(a.ival / b.ival);
+            a->ival = a->ival / b->ival;
         }
         return 1;
     }
-    double ar = real(&a), ai = imag(&a), br = real(&b), bi = imag(&b);
+    double ar = re_of(a), ai = im_of(a), br = re_of(b), bi = im_of(b);
     if (bi == 0.0) {
         // A real divisor divides each part: no squared modulus that could overflow.
         if (br == 0.0) {
             undefined = true;
-            push_complex(0.0, 0.0);
+            set_complex(a, 0.0, 0.0);
         } else {
-            push_complex(ar / br, ai / br);
+            set_complex(a, ar / br, ai / br);
         }
         return 1;
     }
     double d = br * br + bi * bi;
     if (d == 0.0) {
         undefined = true;
-        push_complex(0.0, 0.0);
+        set_complex(a, 0.0, 0.0);
     } else {
-        push_complex((ar * br + ai * bi) / d, (ai * br - ar * bi) / d);
+        set_complex(a, (ar * br + ai * bi) / d, (ai * br - ar * bi) / d);
     }
     return 1;
 }

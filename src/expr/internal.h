@@ -37,6 +37,30 @@ void check_stack();
 void evaluate_at(const action_table *at, num_value *result);
 void int_check(const num_value *v);
 
+// Field-wise access for the handlers' hot paths (see push).
+inline void copy_value(num_value *to, const num_value *from) {
+    to->kind = from->kind;
+    to->ival = from->ival;
+    to->re = from->re;
+    to->im = from->im;
+}
+inline void set_int(num_value *v, int32_t i) {
+    v->kind = NUM_INT;
+    v->ival = i;
+    v->re = 0.0;
+    v->im = 0.0;
+}
+inline void set_complex(num_value *v, double re, double im) {
+    v->kind = NUM_CMPLX;
+    v->ival = 0;
+    v->re = re;
+    v->im = im;
+}
+inline double re_of(const num_value *v) { return v->kind == NUM_INT ? double(v->ival) : v->re; }
+inline double im_of(const num_value *v) { return v->kind == NUM_INT ? 0.0 : v->im; }
+// The top of the stack, which a one-argument handler replaces by its result.
+num_value *top_value();
+
 // Pushes for the handlers (the stack limits are checked as by push).
 void push_int(int32_t i);
 void push_complex(double re, double im);
