@@ -2,7 +2,9 @@
 // against a recording driver put into one row of the table.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,7 +51,11 @@ void rec_arrow(unsigned sx, unsigned sy, unsigned ex, unsigned ey, int head) {
 void rec_graphics() { calls.push_back({"G", 0, 0, ""}); }
 void rec_text() { calls.push_back({"X", 0, 0, ""}); }
 void rec_init() { calls.push_back({"I", 0, 0, ""}); }
-void rec_nothing() {}
+void rec_reset() { calls.push_back({"Z", 0, 0, ""}); }
+void rec_options() {
+    calls.push_back({"O", 0, 0, ""});
+    term_options = "opt";
+}
 
 call M(long long x, long long y) { return {"M", x, y, ""}; }
 call V(long long x, long long y) { return {"V", x, y, ""}; }
@@ -70,7 +76,7 @@ protected:
         saved_xsize = xsize;
         saved_ysize = ysize;
         term_tbl[ROW] = {"recorder", "records calls", 1000, 600, 20, 10, 8, 6,
-                         rec_nothing, rec_init, rec_nothing, rec_text, rec_scale, rec_graphics,
+                         rec_options, rec_init, rec_reset, rec_text, rec_scale, rec_graphics,
                          rec_move, rec_vector, rec_linetype, rec_put_text, rec_text_angle,
                          rec_justify, rec_point, rec_arrow};
         term = ROW;
@@ -304,4 +310,115 @@ TEST_F(recording_term, a_picture_without_area_is_refused_before_it_starts) {
 TEST_F(recording_term, reset_always_clears_the_initialised_flag) {
     term_reset();
     EXPECT_FALSE(term_init);
+}
+
+namespace {
+void scan(const char *line, int cursor) {
+    std::snprintf(input_line, sizeof input_line, "%s", line);
+    num_tokens = scanner(input_line);
+    c_token = cursor;
+}
+}  // namespace
+
+TEST_F(recording_term, changing_terminal_or_output_resets_an_initialised_terminal_once) {
+    scan("set terminal recorder", 2);
+    set_terminal_cmd();  // reset of the old (initialised) row, then the new row's options
+    EXPECT_EQ(only("ZO").size(), 2u);
+    EXPECT_EQ(only("Z").size(), 1u);
+    EXPECT_FALSE(term_init);
+    EXPECT_EQ(term_options, "opt");
+
+    calls.clear();
+    scan("set output", 2);
+    set_output_cmd();  // not initialised: no reset
+    EXPECT_TRUE(only("Z").empty());
+    term_init = true;
+    set_output_cmd();
+    EXPECT_EQ(only("Z").size(), 1u);
+    EXPECT_FALSE(term_init);
+    EXPECT_EQ(outfile, stdout);
+    EXPECT_EQ(outstr, "STDOUT");
+}
+
+TEST_F(recording_term, a_failed_selection_keeps_the_row_but_it_was_reset) {
+    scan("set terminal nosuch", 2);
+    EXPECT_THROW(set_terminal_cmd(), command_abort);
+    EXPECT_EQ(term, ROW);
+    EXPECT_FALSE(term_init);  // so the next picture runs init again
+    EXPECT_EQ(only("Z").size(), 1u);
+}
+
+TEST_F(recording_term, interactive_selection_reports_name_and_options) {
+    bool saved = interactive;
+    interactive = true;
+    scan("set terminal reco", 2);
+    testing::internal::CaptureStderr();
+    set_terminal_cmd();
+    std::string err = testing::internal::GetCapturedStderr();
+    interactive = saved;
+    EXPECT_EQ(err, "Terminal type set to 'recorder'\nOptions are 'opt'\n");
+}
+
+TEST_F(recording_term, an_interrupt_during_the_test_pattern_ends_the_picture) {
+    interrupt_pending = 1;
+    try {
+        test_term();
+        ADD_FAILURE() << "the interrupt was not noticed";
+    } catch (const command_abort &e) {
+        EXPECT_TRUE(e.interrupted);
+    }
+    EXPECT_EQ(only("X").size(), 1u);
+    EXPECT_EQ(interrupt_pending, 0);
+}
+
+TEST(set_output, files_are_named_whole_and_reopened_for_binary_data) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "trelvix_term_output_test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string name = (dir / std::string(60, 'n')).string() + ".out";
+    std::string line = "set output '" + name + "'";
+    scan(line.c_str(), 2);
+    int saved_term = term;
+    term = 0;
+    set_output_cmd();
+    EXPECT_EQ(outstr, "'" + name + "'");
+    EXPECT_NE(outfile, stdout);
+    reopen_binary();
+    ASSERT_NE(outfile, stdout);
+    std::fputs("data", outfile);
+    scan("set output", 2);
+    set_output_cmd();  // closes the file
+    EXPECT_EQ(fs::file_size(name), 4u);
+
+    // A file that can no longer be reopened at all: the output falls back to standard
+    // output instead of pointing at a closed stream.
+    std::string gone = (dir / "sub" / "f.out").string();
+    fs::create_directories(dir / "sub");
+    line = "set output '" + gone + "'";
+    scan(line.c_str(), 2);
+    set_output_cmd();
+    fs::remove_all(dir / "sub");
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(reopen_binary(), command_abort);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("cannot reopen file with binary type; output unknown"), std::string::npos);
+    EXPECT_EQ(outfile, stdout);
+    EXPECT_EQ(outstr, "STDOUT");
+    term = saved_term;
+    fs::remove_all(dir);
+}
+
+TEST(set_output, an_unopenable_file_leaves_the_output_alone) {
+    scan("set output '/nonexistent-dir/x'", 2);
+    FILE *before = outfile;
+    std::string name_before = outstr;
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(set_output_cmd(), command_abort);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("cannot open file; output not changed"), std::string::npos);
+    EXPECT_EQ(outfile, before);
+    EXPECT_EQ(outstr, name_before);
+    scan("set output x", 2);
+    EXPECT_THROW(set_output_cmd(), command_abort);
 }
