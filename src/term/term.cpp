@@ -398,7 +398,7 @@ void test_term() {
     // One sample per line type, from the border type down, with its point symbol.
     const int64_t lx = x_ - 4 * hc - 4 * ht;
     int i = -2;
-    for (int64_t y = y_ - vc; y > vc; y -= vc, i++) {
+    for (int64_t y = y_ - vc; y > vc && i < INT32_MAX - 1; y -= vc, i++) {
         check_interrupt();
         t.linetype(i);
         char label[16];
