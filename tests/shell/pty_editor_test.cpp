@@ -256,4 +256,34 @@ TEST_F(pty_fixture, HangUpEndsTheSession)
     EXPECT_EQ(s->finish(), 0);
 }
 
+// At a terminal the help command prompts for subtopics through the editor; an empty answer
+// climbs one level.
+TEST(pty_help, SubtopicPrompts)
+{
+    std::string help_file = testing::TempDir() + "pty_help.gih";
+    {
+        FILE *f = fopen(help_file.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fputs("?alpha\n Alpha topic.\n?alpha one\n Alpha one.\n?beta\n Beta topic.\n", f);
+        fclose(f);
+    }
+    setenv("TVXHELP", help_file.c_str(), 1);
+    pty_session s(testing::TempDir());
+    unsetenv("TVXHELP");
+    ASSERT_TRUE(s.started());
+    ASSERT_TRUE(s.expect(PROMPT));
+    s.send("help al\r");
+    ASSERT_TRUE(s.expect(" Alpha topic.\r\n\r\nSubtopics available for alpha:\r\n"
+                         "      one\r\n\r\nSubtopic of alpha: "))
+        << s.transcript();
+    s.send("o\r");
+    ASSERT_TRUE(s.expect(" Alpha one.\r\n\r\nSubtopic of alpha: ")) << s.transcript();
+    s.send("\x1b[A\r");   // the history holds the answers too
+    ASSERT_TRUE(s.expect(" Alpha one.\r\n\r\nSubtopic of alpha: ")) << s.transcript();
+    s.send("\r");
+    ASSERT_TRUE(s.expect("\r\n" + PROMPT)) << s.transcript();
+    s.send("help beta\r");
+    ASSERT_TRUE(s.expect(" Beta topic.\r\n\r\n" + PROMPT)) << s.transcript();
+}
+
 }  // namespace
