@@ -654,12 +654,28 @@ bool edge_intersect(const plot_point *points, int i, double *ex, double *ey)
     if (is_log_zero(c.x) && !is_log_zero(c.y)) { *ex = xlow; *ey = py; return true; }
     if (is_log_zero(p.y)) { *ex = cx; *ey = ylow; return true; }
     if (is_log_zero(c.y)) { *ex = px; *ey = ylow; return true; }
-    // No border lies strictly between the ends: the outside point sits on the border (its
-    // single-precision value rounded onto it) or inside a frame widened by offsets.
+    // No border lies strictly between the ends. An end may lie on the border itself (the
+    // in-range end exactly, or the outside end after rounding to single precision): accept
+    // borders that touch an end. Failing that, the outside end lies inside a frame widened by
+    // offsets and is its own crossing.
+    if (cx != px && cy != py) {
+        const double ys[2] = {y_min, y_max};
+        for (double b : ys)
+            if (between(b, py, cy)) {
+                const double x = px + (cx - px) / (cy - py) * (b - py);
+                if (between(x, x_min, x_max)) { *ex = x; *ey = b; return true; }
+            }
+        const double xs[2] = {x_min, x_max};
+        for (double b : xs)
+            if (between(b, px, cx)) {
+                const double y = py + (cy - py) / (cx - px) * (b - px);
+                if (between(y, y_min, y_max)) { *ex = b; *ey = y; return true; }
+            }
+    }
     const plot_point &out = c.state == out_of_range ? c : p;
-    if (std::isfinite(out.x) && std::isfinite(out.y)) {
-        *ex = clamp_to(out.x, x_min, x_max);
-        *ey = clamp_to(out.y, y_min, y_max);
+    if (between(out.x, x_min, x_max) && between(out.y, y_min, y_max)) {
+        *ex = out.x;
+        *ey = out.y;
         return true;
     }
     render_error("error in edge_intersect");
