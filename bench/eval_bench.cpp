@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "expr/eval.h"
 #include "expr/internal.h"
@@ -40,7 +41,7 @@ void scan(const char *text) {
 
 std::unique_ptr<action_table> compile_sample(const char *text) {
     for (auto &d : c_dummy_var) d.clear();
-    c_dummy_var[0] = "x";
+    c_dummy_var[0] = std::string("x");
     dummy_func = &pseudo;
     scan(text);
     return perm_at();
@@ -50,9 +51,9 @@ void define_f() {
     scan("f");
     udf_entry *f = add_udf(0);
     for (auto &d : c_dummy_var) d.clear();
-    c_dummy_var[0] = "a";
-    c_dummy_var[1] = "b";
-    c_dummy_var[2] = "c";
+    c_dummy_var[0] = std::string("a");
+    c_dummy_var[1] = std::string("b");
+    c_dummy_var[2] = std::string("c");
     dummy_func = f;
     scan("a*b+c");
     f->code = perm_at();
