@@ -38,6 +38,8 @@ int ps_justify = 0;
 long long PS_pen_x = 0, PS_pen_y = 0;
 bool PS_relative_ok = false;
 int PS_linetype_last = -1;
+// The declared bounding box corner, kept so that later size changes cannot move the clip.
+long long ps_box_x = 0, ps_box_y = 0;
 
 bool PSLATEX_rotate = true;
 bool PSLATEX_color = false;
@@ -285,9 +287,8 @@ void PS_init() {
     std::fprintf(outfile, "%%!PS-Adobe-2.0%s\n", ps_eps ? " EPSF-2.0" : "");
     std::fputs("%%Creator: trelvix\n", outfile);
     std::fprintf(outfile, "%%%%DocumentFonts: %s\n", ps_font.c_str());
-    long long bx, by;
-    PS_box_corner(&bx, &by);
-    std::fprintf(outfile, "%%%%BoundingBox: %d %d %lld %lld\n", 50, 50, bx, by);
+    PS_box_corner(&ps_box_x, &ps_box_y);
+    std::fprintf(outfile, "%%%%BoundingBox: %d %d %lld %lld\n", 50, 50, ps_box_x, ps_box_y);
     if (!ps_eps) std::fputs("%%Pages: (atend)\n", outfile);
     std::fputs("%%EndComments\n", outfile);
     std::fputs("/tvxdict 40 dict def\n", outfile);
@@ -316,10 +317,8 @@ void PS_graphics() {
     if (ps_eps) {
         // Strokes at the picture's edge reach half a line width outside it; clipping keeps
         // every mark inside the declared bounding box.
-        long long bx, by;
-        PS_box_corner(&bx, &by);
-        std::fprintf(outfile, "50 50 M %lld 50 L %lld %lld L 50 %lld L closepath clip newpath\n", bx, bx,
-                     by, by);
+        std::fprintf(outfile, "50 50 M %lld 50 L %lld %lld L 50 %lld L closepath clip newpath\n", ps_box_x,
+                     ps_box_x, ps_box_y, ps_box_y);
     }
     std::fprintf(outfile, "%d %d translate\n", 50, 50);
     if (ps_eps)

@@ -224,6 +224,7 @@ TEST_F(PostTest, EpsPageIsClippedToItsBoundingBox) {
     options("eps");
     PS_init();
     output();
+    xsize = 0.5f;   // a later size change must not move the clip off the declared box
     PS_graphics();
     EXPECT_EQ(output(), "tvxdict begin\ngsave\n"
                         "50 50 M 410 50 L 410 302 L 50 302 L closepath clip newpath\n"
