@@ -139,3 +139,14 @@ TEST_F(SaveRoundTrip, IncrementalLevelsKeepTheirCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// The last plot command is the saved script's last line: loading it plots again, which
+// also brings back the ranges that the plot autoscaled.
+TEST_F(SaveRoundTrip, WithALastPlot) {
+    expect_round_trip("set terminal table\nset output 'table.txt'\nset samples 10\n"
+                      "plot [0:3] x**2 title 'sq'");
+}
+
+}  // namespace
