@@ -106,6 +106,23 @@ void boundary(int scaling)
 }
 
 const std::string empty_format;
+double spoke_radius = 0;   // largest x tic of a polar grid
+
+void draw_spokes(double place)
+{
+    set_linetype(-1);
+    for (int a = 0; a < 360; a += 10) {
+        const double r = a * std::numbers::pi / 180;
+        move(map_x(1e-8), map_y(1e-8));
+        vector(map_x(-place * std::cos(r)), map_y(-place * std::sin(r)));
+        if (a % 90 == 0) {
+            std::string deg = strprintf("%d", a);
+            put_text(map_x(-1.05 * place * std::cos(r)) + (len_of(deg) * H()) / 2,
+                     map_y(-1.05 * place * std::sin(r)), deg);
+        }
+    }
+    set_linetype(-2);
+}
 
 void xtick(double place, const std::string *format, double incr, double ticscale);
 void ytick(double place, const std::string *format, double incr, double ticscale);
@@ -288,16 +305,8 @@ void xtick(double place, const std::string *format, double incr, double ticscale
             move(map_x(place), ybot);
             vector(map_x(place), ytop);
         } else {
-            for (int a = 0; a < 360; a += 10) {
-                const double r = a * std::numbers::pi / 180;
-                move(map_x(1e-8), map_y(1e-8));
-                vector(map_x(-place * std::cos(r)), map_y(-place * std::sin(r)));
-                if (a % 90 == 0) {
-                    std::string deg = strprintf("%d", a);
-                    put_text(map_x(-1.05 * place * std::cos(r)) + (len_of(deg) * H()) / 2,
-                             map_y(-1.05 * place * std::sin(r)), deg);
-                }
-            }
+            // The spokes are drawn once, at the outermost x tic, after all x tics.
+            spoke_radius = std::max(spoke_radius, std::fabs(place));
         }
         set_linetype(-2);
     }
@@ -820,8 +829,8 @@ void polar_xform(curve_plot *first, int count)
         }
     }
     if (converted > 0) {
-        if (autoscale_lx && std::fabs(x_max - x_min) < zero) widen_empty_range('x', &x_min, &x_max);
-        if (autoscale_ly && std::fabs(y_max - y_min) < zero) widen_empty_range('y', &y_min, &y_max);
+        if (autoscale_lx && (std::fabs(x_max - x_min) < zero || x_max == x_min)) widen_empty_range('x', &x_min, &x_max);
+        if (autoscale_ly && (std::fabs(y_max - y_min) < zero || y_max == y_min)) widen_empty_range('y', &y_min, &y_max);
     }
 }
 
@@ -865,8 +874,8 @@ void do_plot(curve_plot *first, int count, double xmin_in, double xmax_in, doubl
         x_min += roff;
     }
     // The empty-range checks come first: a step computed from an empty range is meaningless.
-    if (std::fabs(x_max - x_min) < zero) int_error("x_min should not equal x_max!", WITHOUT_CARET);
-    if (std::fabs(y_max - y_min) < zero) int_error("y_min should not equal y_max!", WITHOUT_CARET);
+    if (std::fabs(x_max - x_min) < zero || x_max == x_min) int_error("x_min should not equal x_max!", WITHOUT_CARET);
+    if (std::fabs(y_max - y_min) < zero || y_max == y_min) int_error("y_min should not equal y_max!", WITHOUT_CARET);
     double ystep = 1, xstep = 1;
     if (ytics && yticdef.kind == TIC_COMPUTED) {
         ystep = make_tics(y_min, y_max, is_log_y, base_log_y);
@@ -876,8 +885,8 @@ void do_plot(curve_plot *first, int count, double xmin_in, double xmax_in, doubl
         xstep = make_tics(x_min, x_max, is_log_x, base_log_x);
         if (autoscale_lx) extend_to_steps(&x_min, &x_max, xstep);
     }
-    if (std::fabs(x_max - x_min) < zero) int_error("x_min should not equal x_max!", WITHOUT_CARET);
-    if (std::fabs(y_max - y_min) < zero) int_error("y_min should not equal y_max!", WITHOUT_CARET);
+    if (std::fabs(x_max - x_min) < zero || x_max == x_min) int_error("x_min should not equal x_max!", WITHOUT_CARET);
+    if (std::fabs(y_max - y_min) < zero || y_max == y_min) int_error("y_min should not equal y_max!", WITHOUT_CARET);
 
     term_entry &t = T();
     if (!term_init) {
@@ -915,7 +924,9 @@ void do_plot(curve_plot *first, int count, double xmin_in, double xmax_in, doubl
 
     set_linetype(-2);
     if (ytics) draw_axis_tics(false, ystep);
+    spoke_radius = 0;
     if (xtics) draw_axis_tics(true, xstep);
+    if (grid && polar && spoke_radius > 0) draw_spokes(spoke_radius);
 
     set_linetype(-2);
     if (draw_border) {

@@ -470,7 +470,7 @@ void eval_plots()
         std::swap(xmax, tmax);
     }
 
-    if (std::fabs(xmax - xmin) < zero) {
+    if (std::fabs(xmax - xmin) < zero || xmax == xmin) {
         if (autoscale_lx) {
             fprintf(stderr, "Warning: empty %c range [%g:%g], ", parametric ? 't' : 'x', xmin, xmax);
             widen_empty(&xmin, &xmax);
@@ -566,7 +566,7 @@ void eval_plots()
     tp_ptr->reset();   // records left from an abandoned command
     c_token = end_token;
 
-    if (std::fabs(ymax - ymin) < zero) {
+    if (std::fabs(ymax - ymin) < zero || ymax == ymin) {
         if (autoscale_ly) {
             fprintf(stderr, "Warning: empty y range [%g:%g], ", ymin, ymax);
             widen_empty(&ymin, &ymax);
