@@ -7,7 +7,12 @@
 #include <memory>
 #include <string>
 
+#include <cstring>
+
+#include "expr/scanner.h"
+#include "plot2d/plot.h"
 #include "settings/settings.h"
+#include "settings/setshow.h"
 #include "shell/util.h"
 
 // Report and save routines without a shared header.
@@ -143,6 +148,30 @@ TEST(SaveTics, EachKindOfDefinition) {
         std::fclose(fp);
         EXPECT_EQ(text, c.text);
     }
+}
+
+// After a 3D plot in parametric mode the parameters are u and v, not t.
+TEST(ShowAll, ParametricAfterASurfacePlotListsUAndV) {
+    bool old_parametric = parametric, old_3d = is_3d_plot;
+    parametric = true;
+    is_3d_plot = true;
+    std::strcpy(input_line, "show all");
+    num_tokens = scanner(input_line);
+    c_token = 0;
+    ::testing::internal::CaptureStderr();
+    show_command();
+    std::string err = ::testing::internal::GetCapturedStderr();
+    parametric = old_parametric;
+    is_3d_plot = old_3d;
+
+    std::string ranges = strprintf("\turange is [%g : %g]\n\tvrange is [%g : %g]\n\trrange is [",
+                                   umin, umax, vmin, vmax);
+    EXPECT_NE(err.find(ranges), std::string::npos) << err;
+    EXPECT_EQ(err.find("\ttrange"), std::string::npos) << err;
+    EXPECT_NE(err.find(strprintf("\tautoscaling is \tu: %s, v: %s, x: ",
+                                 autoscale_u ? "ON" : "OFF", autoscale_v ? "ON" : "OFF")),
+              std::string::npos)
+        << err;
 }
 
 }  // namespace
