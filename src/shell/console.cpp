@@ -2,7 +2,9 @@
 #include "shell/console.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -36,14 +38,25 @@ console_raw_mode::~console_raw_mode()
     }
 }
 
-int console_read_byte(int timeout_ms)
+int console_read_byte(int timeout_ms, const volatile int *stop)
 {
-    // poll is never restarted after a signal handler, whatever SA_RESTART says, so Ctrl-C
-    // always ends the wait here.
+    // SIGINT stays blocked between the look at the flag and the wait; ppoll lets it in only
+    // while it waits, so Ctrl-C can never slip in between and leave us blocked.
+    sigset_t sigint, old;
+    sigemptyset(&sigint);
+    sigaddset(&sigint, SIGINT);
+    sigprocmask(SIG_BLOCK, &sigint, &old);
+    if (stop && *stop) {
+        sigprocmask(SIG_SETMASK, &old, nullptr);
+        return CONSOLE_INTERRUPTED;
+    }
+    timespec limit{timeout_ms / 1000, long(timeout_ms % 1000) * 1000000L};
     pollfd p{STDIN_FILENO, POLLIN, 0};
-    int r = poll(&p, 1, timeout_ms);
+    int r = ppoll(&p, 1, timeout_ms < 0 ? nullptr : &limit, &old);
+    int err = errno;
+    sigprocmask(SIG_SETMASK, &old, nullptr);   // a SIGINT that came meanwhile runs here
     if (r < 0)
-        return errno == EINTR ? CONSOLE_INTERRUPTED : CONSOLE_EOF;
+        return err == EINTR ? CONSOLE_INTERRUPTED : CONSOLE_EOF;
     if (r == 0)
         return CONSOLE_TIMEOUT;
     unsigned char c;

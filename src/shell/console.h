@@ -23,8 +23,10 @@ constexpr int CONSOLE_EOF = -1;          // end of input, hang-up or a failed re
 constexpr int CONSOLE_INTERRUPTED = -2;  // a signal arrived while waiting
 constexpr int CONSOLE_TIMEOUT = -3;      // nothing arrived within the time asked for
 
-// Waits for one byte of standard input (0..255). timeout_ms < 0 waits without limit.
-int console_read_byte(int timeout_ms = -1);
+// Waits for one byte of standard input (0..255). timeout_ms < 0 waits without limit. When
+// *stop is set (by a SIGINT handler) the wait ends with CONSOLE_INTERRUPTED; a signal that
+// comes just before the wait begins is not lost.
+int console_read_byte(int timeout_ms, const volatile int *stop);
 
 // Writes all bytes to standard error, retrying short writes.
 void console_write(const char *s, size_t n);

@@ -325,7 +325,7 @@ read_end edit_keys(line_editor &ed, key_decoder &dec, line_editor::result &r)
     std::string out;
     std::vector<int> codes;
     for (;;) {
-        int b = console_read_byte(dec.escape_pending() ? ESCAPE_WAIT_MS : -1);
+        int b = console_read_byte(dec.escape_pending() ? ESCAPE_WAIT_MS : -1, &interrupt_pending);
         codes.clear();
         if (b == CONSOLE_INTERRUPTED) {
             if (interrupt_pending)
@@ -355,14 +355,20 @@ bool readline(const char *prompt, std::string &line)
 {
     line_editor ed(prompt, history);
     key_decoder dec;
-    std::string out;
-    ed.start(out);
-    show(out);
     line_editor::result r = line_editor::result::more;
+    bool prompted = false;
     for (;;) {
         read_end how;
         {
+            // Character mode first, then the prompt: keys typed once the prompt shows are
+            // never echoed by the terminal's own line discipline.
             console_raw_mode raw;
+            if (!prompted) {
+                std::string out;
+                ed.start(out);
+                show(out);
+                prompted = true;
+            }
             how = edit_keys(ed, dec, r);
         }
         if (how == read_end::done)
