@@ -16,7 +16,11 @@ std::vector<std::string> scan(const std::string &text) {
     num_tokens = scanner(input_line);
     std::vector<std::string> out;
     for (int i = 0; i < num_tokens; i++)
-        out.push_back((token[i].is_word ? "" : "#") + token_text(i));
+    {
+        std::string t = token[i].is_word ? std::string() : std::string("#");
+        t.append(token_text(i));
+        out.push_back(t);
+    }
     return out;
 }
 
