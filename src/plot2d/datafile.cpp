@@ -181,7 +181,8 @@ void get_data(curve_plot *cp)
     int nlist = 0, maxcol = 0;
     for (int c : col)
         if (c > 0 && std::find(list, list + nlist, c) == list + nlist) list[nlist++] = c;
-    std::sort(list, list + nlist);
+    for (int i = 1; i < nlist; i++)   // at most five entries: insertion sort
+        for (int j = i; j > 0 && list[j - 1] > list[j]; j--) std::swap(list[j - 1], list[j]);
     if (nlist > 0) maxcol = list[nlist - 1];
     int pos[5];
     for (int k = 0; k < 5; k++) {
