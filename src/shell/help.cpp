@@ -336,9 +336,11 @@ void do_help()
     case 1:
         printf("Sorry, no help for '%s'\n", request.c_str());
         fflush(stdout);
+        screen_ok = false;   // the typed line has scrolled; a later error must echo it
         break;
     case -1:
         fprintf(stderr, "%s: %s\n", file.c_str(), strerror(errno));
+        screen_ok = false;
         break;
     default:
         int_error("Impossible case in switch", WITHOUT_CARET);
