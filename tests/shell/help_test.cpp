@@ -6,6 +6,8 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "shell/help.h"
 
@@ -50,12 +52,23 @@ struct help_fixture : ::testing::Test {
     std::string out, err;
 
     void SetUp() override { file = write_file("help_fixture.gih", FIXTURE); }
-    void TearDown() override { FreeHelp(); }
+    std::vector<std::string> written;
 
-    static std::string write_file(const std::string &name, const std::string &text)
+    void TearDown() override
     {
-        std::string path = testing::TempDir() + name;
+        FreeHelp();
+        for (const std::string &path : written)
+            std::remove(path.c_str());
+    }
+
+    // Test cases run as parallel processes: each writes its own files.
+    std::string write_file(const std::string &name, const std::string &text)
+    {
+        std::string path = testing::TempDir() +
+                           testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                           std::to_string(getpid()) + "_" + name;
         std::ofstream(path, std::ios::binary) << text;
+        written.push_back(path);
         return path;
     }
     int ask(std::string &keyword, bool *subtopics)
@@ -175,7 +188,7 @@ TEST_F(help_fixture, MissingFileReportsTheSystemError)
     std::string keyword = "alpha";
     bool sub = false;
     CaptureStderr();
-    int r = help(keyword, testing::TempDir() + "no_such_help.gih", &sub);
+    int r = help(keyword, testing::TempDir() + "no_such_dir_for_help/none.gih", &sub);
     GetCapturedStderr();
     EXPECT_EQ(r, -1);
     EXPECT_EQ(errno, ENOENT);

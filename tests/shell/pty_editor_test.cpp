@@ -260,7 +260,7 @@ TEST_F(pty_fixture, HangUpEndsTheSession)
 // climbs one level.
 TEST(pty_help, SubtopicPrompts)
 {
-    std::string help_file = testing::TempDir() + "pty_help.gih";
+    std::string help_file = testing::TempDir() + "pty_help_" + std::to_string(getpid()) + ".gih";
     {
         FILE *f = fopen(help_file.c_str(), "w");
         ASSERT_NE(f, nullptr);
@@ -284,6 +284,7 @@ TEST(pty_help, SubtopicPrompts)
     ASSERT_TRUE(s.expect("\r\n" + PROMPT)) << s.transcript();
     s.send("help beta\r");
     ASSERT_TRUE(s.expect(" Beta topic.\r\n\r\n" + PROMPT)) << s.transcript();
+    remove(help_file.c_str());
 }
 
 }  // namespace
