@@ -22,8 +22,6 @@ struct file_closer {
 };
 using file_ptr = std::unique_ptr<FILE, file_closer>;
 
-file_ptr data_fp;
-
 // Reads one line whole (any length), without its line end; "\r" before "\n" is dropped.
 // False at end of file with nothing read.
 bool read_line(FILE *fp, std::string &line)
@@ -124,7 +122,8 @@ int scan_data_line(const data_format &fmt, const char *line, float values[5])
 
 void get_data(curve_plot *cp)
 {
-    data_fp.reset();
+    // Local, so that an error anywhere below closes the file on the way out.
+    file_ptr data_fp;
     const int name_token = c_token;
     const std::string filename = token_unquoted(c_token);
     cp->kind = kind_data;
