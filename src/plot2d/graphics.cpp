@@ -687,6 +687,14 @@ bool edge_intersect(const plot_point *points, int i, double *ex, double *ey)
         *ey = out.y;
         return true;
     }
+    // Both ends outside the frame: the in-range end was classified in double precision and
+    // fell just outside when stored in single precision. Its nearest frame point is the crossing.
+    const plot_point &in = c.state == out_of_range ? p : c;
+    if (std::isfinite(in.x) && std::isfinite(in.y)) {
+        *ex = clamp_to(in.x, x_min, x_max);
+        *ey = clamp_to(in.y, y_min, y_max);
+        return true;
+    }
     render_error("error in edge_intersect");
 }
 

@@ -87,6 +87,16 @@ TEST_F(EdgeTest, InRangeEndOnTheBorderIsTheCrossing)
     EXPECT_DOUBLE_EQ(ey, 0);
 }
 
+TEST_F(EdgeTest, InRangeEndRoundedJustOutsideStillGivesACrossing)
+{
+    // Classified in range in double precision, stored just below the frame in float.
+    plot_point pts[2] = {pt(5, -1e-7f, in_range), pt(6, -5, out_of_range)};
+    double ex, ey;
+    ASSERT_TRUE(edge_intersect(pts, 1, &ex, &ey));
+    EXPECT_DOUBLE_EQ(ex, 5);
+    EXPECT_DOUBLE_EQ(ey, 0);
+}
+
 TEST_F(EdgeTest, TwoOutsidePointsCrossingThePlot)
 {
     plot_point pts[2] = {pt(-5, 5, out_of_range), pt(15, 5, out_of_range)};
