@@ -195,7 +195,13 @@ void get_data(curve_plot *cp)
         if ((line_count & 255) == 0) check_interrupt();
         line_count++;
         if (!line.empty() && line[0] == '#') continue;
-        if (cp->capacity <= index) cp_extend(cp, index + std::max(1, std::min(index, 1000)));
+        if (cp->capacity <= index) {
+            // Grow by doubling up to steps of 1000, but never past the limit while still below
+            // it: a file of up to MAX_CURVE_POINTS points always fits.
+            int want = index + std::max(1, std::min(index, 1000));
+            if (want > MAX_CURVE_POINTS && index < MAX_CURVE_POINTS) want = MAX_CURVE_POINTS;
+            cp_extend(cp, want);
+        }
         if (line.empty()) {
             plot_point &p = cp->points[static_cast<size_t>(index)];
             p = plot_point{};
