@@ -27,27 +27,6 @@ save_file take(FILE *fp) {
 
 const char *no(bool on) { return on ? "" : "no"; }
 
-const char *style_word(int style) {
-    switch (style) {
-    case STYLE_LINES: return "lines";
-    case STYLE_POINTS: return "points";
-    case STYLE_IMPULSES: return "impulses";
-    case STYLE_LINESPOINTS: return "linespoints";
-    case STYLE_DOTS: return "dots";
-    case STYLE_ERRORBARS: return "errorbars";
-    case STYLE_BOXES: return "boxes";
-    case STYLE_BOXERROR: return "boxerrorbars";
-    default: return "steps";
-    }
-}
-
-const char *justification_word(int justification) {
-    switch (justification) {
-    case 0: return "left";
-    case 1: return "centre";
-    default: return "right";
-    }
-}
 
 // A string of the command language has no escapes, so the quote character is chosen by the
 // text: double quotes unless the text holds one. A text holding both kinds cannot be written

@@ -72,3 +72,26 @@ static void release_tail(std::unique_ptr<T> &next)
 user_label::~user_label() { release_tail(next); }
 user_arrow::~user_arrow() { release_tail(next); }
 tic_mark::~tic_mark() { release_tail(next); }
+
+// The words by which show and save name a plot style and a label justification.
+const char *style_word(int style) {
+    switch (style) {
+    case STYLE_LINES: return "lines";
+    case STYLE_POINTS: return "points";
+    case STYLE_IMPULSES: return "impulses";
+    case STYLE_LINESPOINTS: return "linespoints";
+    case STYLE_DOTS: return "dots";
+    case STYLE_ERRORBARS: return "errorbars";
+    case STYLE_BOXES: return "boxes";
+    case STYLE_BOXERROR: return "boxerrorbars";
+    default: return "steps";
+    }
+}
+
+const char *justification_word(int justification) {
+    switch (justification) {
+    case 0: return "left";
+    case 1: return "centre";
+    default: return "right";
+    }
+}

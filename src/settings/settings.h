@@ -146,3 +146,7 @@ int get_style();
 // Cursor just after "["; leaves it on the token that should be "]". True when a bound changed.
 bool load_range(double *a, double *b);
 void load_offsets(double *a, double *b, double *c, double *d);
+
+// The words by which show and save name a plot style and a label justification.
+const char *style_word(int style);
+const char *justification_word(int justification);

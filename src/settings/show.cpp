@@ -48,27 +48,6 @@ int read_tag() {
     return tag;
 }
 
-const char *style_word(int style) {
-    switch (style) {
-    case STYLE_LINES: return "lines";
-    case STYLE_POINTS: return "points";
-    case STYLE_IMPULSES: return "impulses";
-    case STYLE_LINESPOINTS: return "linespoints";
-    case STYLE_DOTS: return "dots";
-    case STYLE_ERRORBARS: return "errorbars";
-    case STYLE_BOXES: return "boxes";
-    case STYLE_BOXERROR: return "boxerrorbars";
-    default: return "steps";
-    }
-}
-
-const char *justification_word(int justification) {
-    switch (justification) {
-    case 0: return "left";
-    case 1: return "centre";
-    default: return "right";
-    }
-}
 
 const char *output_name() { return outstr.empty() ? "STDOUT" : outstr.c_str(); }
 
