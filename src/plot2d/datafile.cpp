@@ -24,6 +24,9 @@ using file_ptr = std::unique_ptr<FILE, file_closer>;
 
 // Reads one line whole (any length), without its line end; "\r" before "\n" is dropped.
 // False at end of file with nothing read.
+// A line longer than this is no data line (an endless device such as /dev/zero).
+constexpr size_t DATA_LINE_LIMIT = size_t(1) << 24;
+
 bool read_line(FILE *fp, std::string &line)
 {
     line.clear();
@@ -33,6 +36,11 @@ bool read_line(FILE *fp, std::string &line)
         any = true;
         if (c == '\n') break;
         line.push_back(static_cast<char>(c));
+        if ((line.size() & 0xffff) == 0) {
+            check_interrupt();
+            if (line.size() > DATA_LINE_LIMIT)
+                int_error("data line longer than 16777216 characters", WITHOUT_CARET);
+        }
     }
     if (!any) return false;
     if (c == '\n' && !line.empty() && line.back() == '\r') line.pop_back();

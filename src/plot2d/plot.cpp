@@ -402,7 +402,9 @@ void eval_plots()
                 if (parametric) xparam = 1 - xparam;
                 if (!*tp_ptr) *tp_ptr = cp_alloc(0);
                 this_plot = tp_ptr->get();
-                cp_extend(this_plot, samples + 1);
+                // 64-bit sum: samples may be INT32_MAX; cp_extend refuses what does not fit.
+                long long want = static_cast<long long>(samples) + 1;
+                cp_extend(this_plot, want > MAX_CURVE_POINTS ? MAX_CURVE_POINTS + 1 : int(want));
                 this_plot->kind = kind_function;
                 this_plot->style = func_style;
                 dummy_func = &plot_func;

@@ -45,8 +45,11 @@ bool format_is_safe(const std::string &fmt, std::string *why, format_conversion 
     for (size_t i = 0; i < fmt.size(); i++) {
         if (fmt[i] != '%')
             continue;
+        size_t start = i;
         i++;
-        if (i < fmt.size() && fmt[i] == '%')
+        if (i >= fmt.size())
+            return refuse(why, "format ends inside a conversion");
+        if (fmt[i] == '%')
             continue;
         if (found != FORMAT_NONE)
             return refuse(why, "format may hold only one conversion");
@@ -72,9 +75,10 @@ bool format_is_safe(const std::string &fmt, std::string *why, format_conversion 
         else if (c != '\0' && std::strchr("diouxXc", c))
             found = FORMAT_INTEGER;
         else
-            return refuse(why, std::string("format conversion '%") +
-                                   (c == '\0' ? std::string("\\0") : std::string(1, c)) +
-                                   "' not allowed; use one of e, f, g, E, G, d, i, o, u, x, X, c");
+            return refuse(why, "format conversion '" +
+                                   (c == '\0' ? fmt.substr(start, i - start) + "\\0"
+                                               : fmt.substr(start, i - start + 1)) +
+                                   "' not allowed; use one of e, f, g, E, F, G, d, i, o, u, x, X, c");
     }
     if (kind)
         *kind = found;

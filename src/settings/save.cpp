@@ -2,6 +2,7 @@
 // that load reads back into the same state.
 #include "settings/save.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -23,6 +24,22 @@ using save_file = std::unique_ptr<FILE, file_closer>;
 save_file take(FILE *fp) {
     if (!fp) os_error("Cannot open save file", c_token);
     return save_file(fp);
+}
+
+// A script cut short by a full disk would load back as a different session: say so.
+void finish(save_file &f) {
+    FILE *fp = f.release();
+    errno = 0;
+    bool ok = fflush(fp) == 0 && !ferror(fp);
+    int err = errno;
+    if (fclose(fp) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        errno = err ? err : EIO;
+        os_error("Error writing save file", c_token);
+    }
 }
 
 const char *no(bool on) { return on ? "" : "no"; }
@@ -257,16 +274,19 @@ void save_set_all(FILE *fp) {
 void save_functions(FILE *fp) {
     save_file f = take(fp);
     write_functions(f.get());
+    finish(f);
 }
 
 void save_variables(FILE *fp) {
     save_file f = take(fp);
     write_variables(f.get());
+    finish(f);
 }
 
 void save_set(FILE *fp) {
     save_file f = take(fp);
     save_set_all(f.get());
+    finish(f);
 }
 
 void save_all(FILE *fp) {
@@ -277,4 +297,5 @@ void save_all(FILE *fp) {
     write_variables(f.get());
     write_functions(f.get());
     fprintf(f.get(), "%s\n", replot_line.c_str());
+    finish(f);
 }

@@ -47,6 +47,14 @@ bool read_text_line(FILE *f, std::string &line)
         if (c == '\n')
             break;
         line += char(c);
+        if ((line.size() & 0xffff) == 0) {
+            check_interrupt();
+            // No help text has such lines: an endless device, not a help file.
+            if (line.size() > (size_t(1) << 24)) {
+                errno = EFBIG;
+                return false;
+            }
+        }
     }
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
@@ -75,6 +83,12 @@ int LoadHelp(const std::string &name)
                 in_keys = false;
             }
         }
+        if (ferror(f.get()) || errno == EFBIG) {
+            int err = errno;   // a directory reads as an error, not as an empty file
+            FreeHelp();
+            errno = err;
+            return -1;
+        }
         std::stable_sort(found.begin(), found.end(),
                          [](const help_key &a, const help_key &b) { return a.key < b.key; });
         keys = std::move(found);
@@ -82,6 +96,9 @@ int LoadHelp(const std::string &name)
     } catch (const std::bad_alloc &) {
         FreeHelp();
         int_error("not enough memory to store help file", WITHOUT_CARET);
+    } catch (const command_abort &) {
+        FreeHelp();   // an interrupted read leaves no half index behind
+        throw;
     }
     return 0;
 }

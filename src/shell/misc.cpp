@@ -50,11 +50,12 @@ void load_file_error() {
     }
 }
 
-line_read read_physical_line(FILE *fp, int start) {
+line_read read_physical_line(FILE *fp, int start, bool consume_rest) {
     // The room holds the text and the terminator; a newline takes one position of it.
     const int room = LINE_CAPACITY - start;
     int n = 0;
-    bool any = false, newline = false;
+    bool any = false, newline = false, too_long = false;
+    long long dropped = 0;
     for (;;) {
         errno = 0;
         int c = getc(fp);
@@ -71,12 +72,19 @@ line_read read_physical_line(FILE *fp, int start) {
             newline = true;
             break;
         }
-        if (n < room - 1) input_line[start + n] = char(c);
-        n++;
+        if (n < room) {
+            if (n < room - 1) input_line[start + n] = char(c);
+            n++;
+        } else {
+            // Past the room: the line is too long whatever follows.
+            too_long = true;
+            if (!consume_rest) break;
+            if ((++dropped & 0xffff) == 0) check_interrupt();
+        }
     }
     if (newline && n > 0 && n <= room - 1 && input_line[start + n - 1] == '\r')
         n--;   // text files from DOS
-    if (n + (newline ? 1 : 0) > room - 1) {
+    if (too_long || n + (newline ? 1 : 0) > room - 1) {
         input_line[start] = '\0';
         return line_read::too_long;
     }
@@ -104,7 +112,8 @@ void load_file(FILE *fp, const char *name) {
         check_interrupt();
         int start = 0;
         for (;;) {
-            line_read r = read_physical_line(fp, start);
+            // The error abandons the file, so the rest of an overlong line need not be read.
+            line_read r = read_physical_line(fp, start, false);
             if (r == line_read::end_of_file) {
                 more = false;
                 break;

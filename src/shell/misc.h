@@ -9,9 +9,10 @@ FILE *lf_top();
 void load_file_error();
 enum class line_read { ok, end_of_file, too_long };
 // Reads one whole physical line from fp into input_line at start, without its line end.
-// A line that does not fit the room a fixed buffer of LINE_CAPACITY would leave is consumed
-// and answered too_long (the caller counts it, then reports).
-line_read read_physical_line(FILE *fp, int start);
+// A line that does not fit the room a fixed buffer of LINE_CAPACITY would leave is answered
+// too_long (the caller counts it, then reports); with consume_rest the rest of it is read and
+// dropped first, so it does not come back as the next line.
+line_read read_physical_line(FILE *fp, int start, bool consume_rest);
 
 void load_command();
 void reread_command();

@@ -73,7 +73,7 @@ bool read_line(const char *prompt) {
             last = int(std::strlen(input_line)) - 1;
             if (last < 0) last = 0;
         } else {
-            line_read r = read_physical_line(stdin, start);
+            line_read r = read_physical_line(stdin, start, true);
             if (r == line_read::end_of_file) {
                 inline_num++;
                 return start == 0;

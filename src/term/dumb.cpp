@@ -59,6 +59,8 @@ int64_t cross_offset(int64_t k, int64_t d_short, int64_t d_long) {
 
 void DUMB_options() {
     int first = c_token;
+    // Stands if a size expression below fails, so show and save still tell the size in force.
+    term_options = strprintf("%d %d", dumb_xmax, dumb_ymax);
     if (!END_OF_COMMAND()) {
         num_value v;
         double cols = real(const_express(&v));

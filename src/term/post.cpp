@@ -193,6 +193,9 @@ void PS_path_element(long long x, long long y, bool draw) {
 }  // namespace
 
 void PS_options() {
+    // The text of the unchanged settings stands until the new ones are all read, so that a
+    // failing option expression leaves show and save with the options still in force.
+    PS_write_options();
     // Read into locals first, so that a refused option leaves every setting as it was.
     bool portrait = ps_portrait, eps = ps_eps, color = ps_color, solid = ps_solid;
     std::string font = ps_font;
@@ -411,6 +414,7 @@ void PS_point(unsigned int x, unsigned int y, int number) {
 }
 
 void PSLATEX_options() {
+    PSLATEX_write_options();   // stands if an option below fails
     if (!END_OF_COMMAND() && almost_equals(c_token, "d$efault")) {
         PSLATEX_color = false;
         PSLATEX_rotate = true;

@@ -1,5 +1,6 @@
 // The terminal table, terminal selection, output redirection, the test pattern, and the
 // point, arrow and do-nothing entries that drivers share.
+#include <cerrno>
 #include "term/term.h"
 
 #include <cmath>
@@ -170,11 +171,33 @@ void reset_current() {
     term_init = false;
 }
 
+// Closes the output file; false (errno set) when a write or the close failed, so that a
+// full disk is reported instead of looking like a finished plot.
+bool close_output_file() {
+    if (!output_file) return true;
+    FILE *f = output_file.release();
+    errno = 0;
+    bool ok = fflush(f) == 0 && !ferror(f);
+    int err = errno;
+    if (fclose(f) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    errno = err ? err : EIO;
+    return ok;
+}
+
+void report_write_error(const std::string &name) {
+    os_error(strprintf("error writing output file '%s'", name.c_str()), WITHOUT_CARET);
+}
+
 void use_standard_output() {
+    std::string old = output_name;
+    bool ok = close_output_file();
     outfile = stdout;
-    output_file.reset();
     output_name.clear();
     outstr = "STDOUT";
+    if (!ok) report_write_error(old);
 }
 
 }  // namespace
@@ -264,11 +287,14 @@ void set_output_cmd() {
     std::string name = token_unquoted(c_token);
     FILE *f = std::fopen(name.c_str(), "w");
     if (!f) os_error("cannot open file; output not changed", c_token);
+    std::string old = output_name;
+    bool ok = close_output_file();
     output_file.reset(f);
     outfile = f;
     output_name = name;
     outstr = "'" + name + "'";
     c_token++;
+    if (!ok) report_write_error(old);
 }
 
 void reopen_binary() {
