@@ -145,15 +145,6 @@ udf_entry *add_udf(int t) {
     return f;
 }
 
-void execute_at(const action_table *at) {
-    const action_entry *e = at->entries.data();
-    for (int i = 0, n = at->count; i < n;) {
-        int op = e[i].op;
-        int step = ft[op].func(const_cast<argument *>(&e[i].arg));
-        i += (op >= OP_JUMP && op <= OP_JTERN) ? step : 1;
-    }
-}
-
 num_value *const_express(num_value *v) {
     int first = c_token;
     if (END_OF_COMMAND()) int_error("constant expression required", c_token);

@@ -59,11 +59,27 @@ uint32_t ipow(uint32_t base, uint32_t e) {
     return r;
 }
 
+// The hot operators take the stack index by reference: the dispatch loop keeps it in a
+// register and stores it back only around table calls and before an error report.
+[[noreturn, gnu::cold, gnu::noinline]] void underflow_at(int sp) {
+    s_p = sp;
+    stack_underflow();
+}
+[[noreturn, gnu::cold, gnu::noinline]] void overflow_at(int sp) {
+    s_p = sp;
+    stack_overflow();
+}
+
+inline void push_at(int &sp, const num_value *v) {
+    if (sp >= EVAL_STACK_DEPTH - 1) [[unlikely]] overflow_at(sp);
+    copy_value(&stack[++sp], v);
+}
+
 // The two operands of a binary operator, in place: the result goes where a was.
-void operands(num_value **a, num_value **b) {
-    if (s_p < 1) int_error("stack underflow", WITHOUT_CARET);
-    *b = &stack[s_p--];
-    *a = &stack[s_p];
+inline void operands(int &sp, num_value **a, num_value **b) {
+    if (sp < 1) [[unlikely]] underflow_at(sp);
+    *b = &stack[sp--];
+    *a = &stack[sp];
 }
 
 void pop2(num_value *a, num_value *b) {
@@ -110,35 +126,8 @@ bool checked_int(double d, int32_t *out) {
     return true;
 }
 
-void reset_stack() { s_p = -1; }
-
-// Values move field by field: a whole-record copy of a record just written field by field
-// defeats the processor's store forwarding and costs more than the arithmetic.
-void push(const num_value *v) {
-    if (s_p >= EVAL_STACK_DEPTH - 1) int_error("stack overflow", WITHOUT_CARET);
-    copy_value(&stack[++s_p], v);
-}
-
-num_value *pop(num_value *v) {
-    if (s_p < 0) int_error("stack underflow", WITHOUT_CARET);
-    copy_value(v, &stack[s_p--]);
-    return v;
-}
-
-num_value *top_value() {
-    if (s_p < 0) int_error("stack underflow", WITHOUT_CARET);
-    return &stack[s_p];
-}
-
-void push_int(int32_t i) {
-    if (s_p >= EVAL_STACK_DEPTH - 1) int_error("stack overflow", WITHOUT_CARET);
-    set_int(&stack[++s_p], i);
-}
-
-void push_complex(double re, double im) {
-    if (s_p >= EVAL_STACK_DEPTH - 1) int_error("stack overflow", WITHOUT_CARET);
-    set_complex(&stack[++s_p], re, im);
-}
+void stack_overflow() { int_error("stack overflow", WITHOUT_CARET); }
+void stack_underflow() { int_error("stack underflow", WITHOUT_CARET); }
 
 void check_stack() {
     if (s_p != -1) fputs("\nwarning:  internal error--stack not empty!\n", stderr);
@@ -158,7 +147,7 @@ void evaluate_at(const action_table *at, num_value *result) {
         pop(result);
         check_stack();
     }
-    double r = real(result);
+    double r = re_of(result);
     if (r > RESULT_LIMIT || r < -RESULT_LIMIT) undefined = true;
 }
 
@@ -202,7 +191,7 @@ int f_pushd(argument *x) {
 int f_call(argument *x) {
     udf_entry *udf = x->fn;
     require_body(udf);
-    check_interrupt();
+    if (interrupt_pending) [[unlikely]] check_interrupt();
     depth_guard depth;
     param_guard keep(udf, 1);
     pop(&udf->params[0]);
@@ -213,7 +202,7 @@ int f_call(argument *x) {
 int f_calln(argument *x) {
     udf_entry *udf = x->fn;
     require_body(udf);
-    check_interrupt();
+    if (interrupt_pending) [[unlikely]] check_interrupt();
     depth_guard depth;
     param_guard keep(udf, DUMMY_LIMIT);
     num_value count;
@@ -261,7 +250,7 @@ int f_xor(argument *) { return int_binary([](int32_t a, int32_t b) { return a ^ 
 int f_band(argument *) { return int_binary([](int32_t a, int32_t b) { return a & b; }); }
 
 int f_bool(argument *) {
-    if (s_p < 0) int_error("stack underflow", WITHOUT_CARET);
+    if (s_p < 0) [[unlikely]] stack_underflow();
     num_value *top = &stack[s_p];
     int_check(top);
     top->ival = top->ival != 0;
@@ -273,7 +262,7 @@ int f_bool(argument *) {
 int f_jump(argument *x) { return x->offset; }
 
 int f_jumpz(argument *x) {
-    if (s_p < 0) int_error("stack underflow", WITHOUT_CARET);
+    if (s_p < 0) [[unlikely]] stack_underflow();
     int_check(&stack[s_p]);
     if (stack[s_p].ival == 0) return x->offset;
     --s_p;
@@ -281,7 +270,7 @@ int f_jumpz(argument *x) {
 }
 
 int f_jumpnz(argument *x) {
-    if (s_p < 0) int_error("stack underflow", WITHOUT_CARET);
+    if (s_p < 0) [[unlikely]] stack_underflow();
     int_check(&stack[s_p]);
     if (stack[s_p].ival != 0) return x->offset;
     --s_p;
@@ -335,51 +324,50 @@ int f_le(argument *) { return compare([](auto a, auto b) { return a <= b; }); }
 
 // ---- arithmetic ----
 
-int f_uminus(argument *) {
-    if (s_p < 0) int_error("stack underflow", WITHOUT_CARET);
-    num_value *a = &stack[s_p];
+// The bodies of the hot operators, shared by their handlers and the dispatch loop.
+namespace {
+
+inline void op_uminus(int &sp) {
+    if (sp < 0) [[unlikely]] underflow_at(sp);
+    num_value *a = &stack[sp];
     if (a->kind == NUM_INT)
         a->ival = wrap(0u - as_u(a->ival));
     else
         set_complex(a, -a->re, -a->im);
-    return 1;
 }
 
-int f_plus(argument *) {
+inline void op_plus(int &sp) {
     num_value *a, *b;
-    operands(&a, &b);
+    operands(sp, &a, &b);
     if (a->kind == NUM_INT && b->kind == NUM_INT)
         a->ival = wrap(as_u(a->ival) + as_u(b->ival));
     else
         set_complex(a, re_of(a) + re_of(b), im_of(a) + im_of(b));
-    return 1;
 }
 
-int f_minus(argument *) {
+inline void op_minus(int &sp) {
     num_value *a, *b;
-    operands(&a, &b);
+    operands(sp, &a, &b);
     if (a->kind == NUM_INT && b->kind == NUM_INT)
         a->ival = wrap(as_u(a->ival) - as_u(b->ival));
     else
         set_complex(a, re_of(a) - re_of(b), im_of(a) - im_of(b));
-    return 1;
 }
 
-int f_mult(argument *) {
+inline void op_mult(int &sp) {
     num_value *a, *b;
-    operands(&a, &b);
+    operands(sp, &a, &b);
     if (a->kind == NUM_INT && b->kind == NUM_INT) {
         a->ival = wrap(as_u(a->ival) * as_u(b->ival));
     } else {
         double ar = re_of(a), ai = im_of(a), br = re_of(b), bi = im_of(b);
         set_complex(a, ar * br - ai * bi, ar * bi + ai * br);
     }
-    return 1;
 }
 
-int f_div(argument *) {
+inline void op_div(int &sp) {
     num_value *a, *b;
-    operands(&a, &b);
+    operands(sp, &a, &b);
     if (a->kind == NUM_INT && b->kind == NUM_INT) {
         // Both faults of the machine division are tested, not trapped.
         if (b->ival == 0 || (a->ival == INT32_MIN && b->ival == -1)) {
@@ -388,7 +376,7 @@ int f_div(argument *) {
         } else {
             a->ival = a->ival / b->ival;
         }
-        return 1;
+        return;
     }
     double ar = re_of(a), ai = im_of(a), br = re_of(b), bi = im_of(b);
     if (bi == 0.0) {
@@ -399,7 +387,7 @@ int f_div(argument *) {
         } else {
             set_complex(a, ar / br, ai / br);
         }
-        return 1;
+        return;
     }
     double d = br * br + bi * bi;
     if (d == 0.0) {
@@ -408,7 +396,77 @@ int f_div(argument *) {
     } else {
         set_complex(a, (ar * br + ai * bi) / d, (ai * br - ar * bi) / d);
     }
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void undefined_variable(const udv_entry *udv, int sp) {
+    s_p = sp;
+    int_error("undefined variable: " + udv->name, WITHOUT_CARET);
+}
+
+inline void op_push(int &sp, const udv_entry *udv) {
+    if (udv->is_undefined) [[unlikely]] undefined_variable(udv, sp);
+    push_at(sp, &udv->value);
+}
+
+}  // namespace
+
+int f_uminus(argument *) {
+    op_uminus(s_p);
     return 1;
+}
+
+int f_plus(argument *) {
+    op_plus(s_p);
+    return 1;
+}
+
+int f_minus(argument *) {
+    op_minus(s_p);
+    return 1;
+}
+
+int f_mult(argument *) {
+    op_mult(s_p);
+    return 1;
+}
+
+int f_div(argument *) {
+    op_div(s_p);
+    return 1;
+}
+
+// The operand pushes and the arithmetic run inline on a register copy of the stack index;
+// every other opcode goes through its row of ft, and the jumps move by what their handler
+// returns.
+void execute_at(const action_table *at) {
+    const action_entry *e = at->entries.data();
+    int sp = s_p;
+    for (int i = 0, n = at->count; i < n;) {
+        const action_entry &x = e[i];
+        switch (x.op) {
+        case OP_PUSH: op_push(sp, x.arg.var); break;
+        case OP_PUSHC: push_at(sp, &x.arg.constant); break;
+        case OP_PUSHD1: push_at(sp, &x.arg.fn->params[0]); break;
+        case OP_PUSHD2: push_at(sp, &x.arg.fn->params[1]); break;
+        case OP_UMINUS: op_uminus(sp); break;
+        case OP_PLUS: op_plus(sp); break;
+        case OP_MINUS: op_minus(sp); break;
+        case OP_MULT: op_mult(sp); break;
+        case OP_DIV: op_div(sp); break;
+        case OP_JUMP: i += x.arg.offset; continue;
+        default:
+            s_p = sp;
+            int step = ft[x.op].func(const_cast<argument *>(&x.arg));
+            sp = s_p;
+            if (x.op >= OP_JUMP && x.op <= OP_JTERN) {
+                i += step;
+                continue;
+            }
+            break;
+        }
+        ++i;
+    }
+    s_p = sp;
 }
 
 int f_mod(argument *) {

@@ -30,18 +30,29 @@ enum {
 extern num_value stack[EVAL_STACK_DEPTH];
 extern int s_p;
 extern bool undefined;
-void reset_stack();
-void push(const num_value *v);
-num_value *pop(num_value *v);
 void check_stack();
 void evaluate_at(const action_table *at, num_value *result);
 void int_check(const num_value *v);
+
+// The reports of a full or empty stack, kept out of line so the pushes and pops stay small.
+[[noreturn]] void stack_overflow();
+[[noreturn]] void stack_underflow();
+
+// Stack values are written and read one field at a time. Left alone, the compiler pairs
+// the two parts into one 16-byte store that later 8-byte reads (or the reverse) cannot take
+// from the store buffer, a stall on every operator; the empty asm keeps the stores apart.
+#if defined(__GNUC__)
+#define TRELVIX_PART_FENCE() asm("" ::: "memory")
+#else
+#define TRELVIX_PART_FENCE() ((void)0)
+#endif
 
 // Field-wise access for the handlers' hot paths (see push).
 inline void copy_value(num_value *to, const num_value *from) {
     to->kind = from->kind;
     to->ival = from->ival;
     to->re = from->re;
+    TRELVIX_PART_FENCE();
     to->im = from->im;
 }
 inline void set_int(num_value *v, int32_t i) {
@@ -54,16 +65,44 @@ inline void set_complex(num_value *v, double re, double im) {
     v->kind = NUM_CMPLX;
     v->ival = 0;
     v->re = re;
+    TRELVIX_PART_FENCE();
     v->im = im;
 }
 inline double re_of(const num_value *v) { return v->kind == NUM_INT ? double(v->ival) : v->re; }
 inline double im_of(const num_value *v) { return v->kind == NUM_INT ? 0.0 : v->im; }
+
+// The stack operations run several times per opcode, so they are inline. Values move
+// field by field: a whole-record copy of a record just written field by field defeats the
+// processor's store forwarding and costs more than the arithmetic.
+inline void reset_stack() { s_p = -1; }
+
+inline void push(const num_value *v) {
+    if (s_p >= EVAL_STACK_DEPTH - 1) [[unlikely]] stack_overflow();
+    copy_value(&stack[++s_p], v);
+}
+
+inline num_value *pop(num_value *v) {
+    if (s_p < 0) [[unlikely]] stack_underflow();
+    copy_value(v, &stack[s_p--]);
+    return v;
+}
+
 // The top of the stack, which a one-argument handler replaces by its result.
-num_value *top_value();
+inline num_value *top_value() {
+    if (s_p < 0) [[unlikely]] stack_underflow();
+    return &stack[s_p];
+}
 
 // Pushes for the handlers (the stack limits are checked as by push).
-void push_int(int32_t i);
-void push_complex(double re, double im);
+inline void push_int(int32_t i) {
+    if (s_p >= EVAL_STACK_DEPTH - 1) [[unlikely]] stack_overflow();
+    set_int(&stack[++s_p], i);
+}
+
+inline void push_complex(double re, double im) {
+    if (s_p >= EVAL_STACK_DEPTH - 1) [[unlikely]] stack_overflow();
+    set_complex(&stack[++s_p], re, im);
+}
 
 // The one checked double-to-int32 conversion: false when d is NaN or out of range.
 bool checked_int(double d, int32_t *out);

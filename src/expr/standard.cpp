@@ -178,7 +178,7 @@ int f_conjg(argument *) {
 // function gives the same value at a quarter of the cost.
 int f_sin(argument *) {
     num_value a = arg1();
-    double x = real(&a), y = imag(&a);
+    double x = re_of(&a), y = im_of(&a);
     if (y == 0.0)
         push_complex(std::sin(x), 0.0);
     else
@@ -188,7 +188,7 @@ int f_sin(argument *) {
 
 int f_cos(argument *) {
     num_value a = arg1();
-    double x = real(&a), y = imag(&a);
+    double x = re_of(&a), y = im_of(&a);
     if (y == 0.0)
         push_complex(std::cos(x), 0.0);
     else
@@ -198,7 +198,7 @@ int f_cos(argument *) {
 
 int f_tan(argument *) {
     num_value a = arg1();
-    double x = real(&a), y = imag(&a);
+    double x = re_of(&a), y = im_of(&a);
     if (y == 0.0) {
         push_complex(std::tan(x), 0.0);
         return 1;
@@ -215,7 +215,7 @@ int f_tan(argument *) {
 
 int f_asin(argument *) {
     num_value a = arg1();
-    double x = real(&a), y = imag(&a);
+    double x = re_of(&a), y = im_of(&a);
     if (y == 0.0) {
         if (std::fabs(x) > 1.0)
             push_undefined_zero();
@@ -231,7 +231,7 @@ int f_asin(argument *) {
 
 int f_acos(argument *) {
     num_value a = arg1();
-    double x = real(&a), y = imag(&a);
+    double x = re_of(&a), y = im_of(&a);
     if (y == 0.0) {
         if (std::fabs(x) > 1.0)
             push_undefined_zero();
@@ -247,7 +247,7 @@ int f_acos(argument *) {
 
 int f_atan(argument *) {
     num_value a = arg1();
-    double x = real(&a), y = imag(&a);
+    double x = re_of(&a), y = im_of(&a);
     if (y == 0.0) {
         push_complex(std::atan(x), 0.0);
         return 1;
@@ -272,7 +272,7 @@ int f_atan(argument *) {
 
 int f_sinh(argument *) {
     num_value a = arg1();
-    double x = real(&a), y = imag(&a);
+    double x = re_of(&a), y = im_of(&a);
     if (y == 0.0)
         push_complex(std::sinh(x), 0.0);
     else
@@ -282,7 +282,7 @@ int f_sinh(argument *) {
 
 int f_cosh(argument *) {
     num_value a = arg1();
-    double x = real(&a), y = imag(&a);
+    double x = re_of(&a), y = im_of(&a);
     if (y == 0.0)
         push_complex(std::cosh(x), 0.0);
     else
@@ -292,7 +292,7 @@ int f_cosh(argument *) {
 
 int f_tanh(argument *) {
     num_value a = arg1();
-    double x = real(&a), y = imag(&a);
+    double x = re_of(&a), y = im_of(&a);
     if (y == 0.0) {
         push_complex(std::tanh(x), 0.0);
     } else if (std::fabs(x) > 20.0) {
@@ -343,7 +343,7 @@ int f_sgn(argument *) {
 
 int f_sqrt(argument *) {
     num_value a = arg1();
-    double x = real(&a), y = imag(&a);
+    double x = re_of(&a), y = im_of(&a);
     if (y == 0.0) {
         double m = std::sqrt(std::fabs(x));
         push_complex(x < 0.0 ? 0.0 : m, x < 0.0 ? m : 0.0);
@@ -359,7 +359,7 @@ int f_sqrt(argument *) {
 
 int f_exp(argument *) {
     num_value a = arg1();
-    double x = real(&a), y = imag(&a);
+    double x = re_of(&a), y = im_of(&a);
     double e = std::exp(x);
     if (y == 0.0)
         push_complex(e, 0.0);
@@ -370,7 +370,7 @@ int f_exp(argument *) {
 
 int f_log(argument *) {
     num_value a = arg1();
-    double x = real(&a), y = imag(&a);
+    double x = re_of(&a), y = im_of(&a);
     push_complex(std::log(modulus(x, y)), angle(&a));
     return 1;
 }
@@ -378,7 +378,7 @@ int f_log(argument *) {
 // log10 of the modulus rather than ln/ln 10, so exact powers of ten give whole numbers.
 int f_log10(argument *) {
     num_value a = arg1();
-    double x = real(&a), y = imag(&a);
+    double x = re_of(&a), y = im_of(&a);
     push_complex(std::log10(modulus(x, y)), angle(&a) / 2.302585092994046);
     return 1;
 }
