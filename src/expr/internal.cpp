@@ -104,10 +104,10 @@ struct param_guard {
     int n;
     num_value saved[DUMMY_LIMIT];
     param_guard(udf_entry *f, int count) : udf(f), n(count) {
-        for (int i = 0; i < n; i++) saved[i] = udf->params[i];
+        for (int i = 0; i < n; i++) copy_value(&saved[i], &udf->params[i]);
     }
     ~param_guard() {
-        for (int i = 0; i < n; i++) udf->params[i] = saved[i];
+        for (int i = 0; i < n; i++) copy_value(&udf->params[i], &saved[i]);
     }
     param_guard(const param_guard &) = delete;
     param_guard &operator=(const param_guard &) = delete;
@@ -179,12 +179,24 @@ int f_pushd2(argument *x) {
     return 1;
 }
 
+namespace {
+[[noreturn, gnu::cold, gnu::noinline]] void bad_dummy_index(int sp) {
+    s_p = sp;
+    int_error("internal error: bad dummy variable index", WITHOUT_CARET);
+}
+
+// The index replaces itself by the parameter it selects.
+inline void op_pushd(int &sp, const udf_entry *fn) {
+    if (sp < 0) [[unlikely]] underflow_at(sp);
+    num_value *top = &stack[sp];
+    if (top->kind != NUM_INT || top->ival < 0 || top->ival >= DUMMY_LIMIT) [[unlikely]]
+        bad_dummy_index(sp - 1);
+    copy_value(top, &fn->params[top->ival]);
+}
+}  // namespace
+
 int f_pushd(argument *x) {
-    num_value i;
-    pop(&i);
-    if (i.kind != NUM_INT || i.ival < 0 || i.ival >= DUMMY_LIMIT)
-        int_error("internal error: bad dummy variable index", WITHOUT_CARET);
-    push(&x->fn->params[i.ival]);
+    op_pushd(s_p, x->fn);
     return 1;
 }
 
@@ -448,6 +460,7 @@ void execute_at(const action_table *at) {
         case OP_PUSHC: push_at(sp, &x.arg.constant); break;
         case OP_PUSHD1: push_at(sp, &x.arg.fn->params[0]); break;
         case OP_PUSHD2: push_at(sp, &x.arg.fn->params[1]); break;
+        case OP_PUSHD: op_pushd(sp, x.arg.fn); break;
         case OP_UMINUS: op_uminus(sp); break;
         case OP_PLUS: op_plus(sp); break;
         case OP_MINUS: op_minus(sp); break;

@@ -176,23 +176,24 @@ int f_conjg(argument *) {
 
 // With a real argument the hyperbolic factors are exactly 1 and 0: the real library
 // function gives the same value at a quarter of the cost.
+// The commonest functions replace their argument on the stack in place.
 int f_sin(argument *) {
-    num_value a = arg1();
-    double x = re_of(&a), y = im_of(&a);
+    num_value *a = top_value();
+    double x = re_of(a), y = im_of(a);
     if (y == 0.0)
-        push_complex(std::sin(x), 0.0);
+        set_complex(a, std::sin(x), 0.0);
     else
-        push_complex(std::sin(x) * std::cosh(y), std::cos(x) * std::sinh(y));
+        set_complex(a, std::sin(x) * std::cosh(y), std::cos(x) * std::sinh(y));
     return 1;
 }
 
 int f_cos(argument *) {
-    num_value a = arg1();
-    double x = re_of(&a), y = im_of(&a);
+    num_value *a = top_value();
+    double x = re_of(a), y = im_of(a);
     if (y == 0.0)
-        push_complex(std::cos(x), 0.0);
+        set_complex(a, std::cos(x), 0.0);
     else
-        push_complex(std::cos(x) * std::cosh(y), -std::sin(x) * std::sinh(y));
+        set_complex(a, std::cos(x) * std::cosh(y), -std::sin(x) * std::sinh(y));
     return 1;
 }
 
@@ -358,13 +359,13 @@ int f_sqrt(argument *) {
 }
 
 int f_exp(argument *) {
-    num_value a = arg1();
-    double x = re_of(&a), y = im_of(&a);
+    num_value *a = top_value();
+    double x = re_of(a), y = im_of(a);
     double e = std::exp(x);
     if (y == 0.0)
-        push_complex(e, 0.0);
+        set_complex(a, e, 0.0);
     else
-        push_complex(e * std::cos(y), e * std::sin(y));
+        set_complex(a, e * std::cos(y), e * std::sin(y));
     return 1;
 }
 
