@@ -51,6 +51,9 @@ void report_out_of_memory() {
 }  // namespace
 
 bool read_line(const char *prompt) {
+    // A Ctrl-C that came while a short command ran was never polled; it ends that command's
+    // line here, as it would have at once, before the read blocks.
+    check_interrupt();
     int start = 0;
     const bool in_editor = interactive;
     for (;;) {
