@@ -124,6 +124,90 @@ TEST_F(PostTest, OptionTextsAreCanonicalAndAcceptedAgain) {
     }
 }
 
+// Each word from its shortest accepted form to its full form; one letter more, or another
+// case, is not the word (for postscript it is then read as the font size expression).
+TEST_F(PostTest, EveryOptionWordAndItsAbbreviations) {
+    struct Case {
+        const char *before, *input, *options;
+    } cases[] = {
+        {"", "p", "portrait monochrome dashed \"Helvetica\" 14"},
+        {"", "portr", "portrait monochrome dashed \"Helvetica\" 14"},
+        {"", "portrait", "portrait monochrome dashed \"Helvetica\" 14"},
+        {"portrait", "l", "landscape monochrome dashed \"Helvetica\" 14"},
+        {"eps", "landscape", "landscape monochrome dashed \"Helvetica\" 14"},
+        {"", "e", "eps monochrome dashed \"Helvetica\" 14"},
+        {"", "eps", "eps monochrome dashed \"Helvetica\" 14"},
+        {"", "epsf", "eps monochrome dashed \"Helvetica\" 14"},
+        {"eps color solid 'Courier' 20", "d", "landscape monochrome solid \"Helvetica\" 14"},
+        {"eps color 'Courier' 20", "default", "landscape monochrome dashed \"Helvetica\" 14"},
+        {"color", "m", "landscape monochrome dashed \"Helvetica\" 14"},
+        {"color", "monochrome", "landscape monochrome dashed \"Helvetica\" 14"},
+        {"", "c", "landscape color dashed \"Helvetica\" 14"},
+        {"", "color", "landscape color dashed \"Helvetica\" 14"},
+        {"", "s", "landscape monochrome solid \"Helvetica\" 14"},
+        {"", "solid", "landscape monochrome solid \"Helvetica\" 14"},
+        // After a mode (or a colour word) "d" can only be dashed.
+        {"solid", "p d", "portrait monochrome dashed \"Helvetica\" 14"},
+        {"solid", "d m dash", "landscape monochrome dashed \"Helvetica\" 14"},
+        {"solid", "c dashed", "landscape color dashed \"Helvetica\" 14"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input);
+        options("default dashed");
+        options(c.before);
+        EXPECT_EQ(options(c.input), c.options);
+        EXPECT_EQ(c_token, num_tokens);
+    }
+    for (const char *bad : {"portraits", "landscapes", "epsfx", "defaults", "colors", "colour",
+                            "monochromes", "solids", "Portrait", "EPS", "p dashes"}) {
+        SCOPED_TRACE(bad);
+        options("default dashed");
+        scan(bad);
+        EXPECT_THROW(PS_options(), command_abort);
+        EXPECT_EQ(term_options, "landscape monochrome dashed \"Helvetica\" 14");
+    }
+
+    use_row(PSLATEX_ROW);
+    struct Latex {
+        const char *before, *input, *options;
+        int stop;   // the token the parsing stopped at
+    } latex[] = {
+        {"color norotate", "d", "monochrome rotate", 1},
+        {"color norotate", "defau", "monochrome rotate", 1},
+        {"", "c", "color rotate", 1},
+        {"", "colo", "color rotate", 1},
+        {"color", "m", "monochrome rotate", 1},
+        {"color", "monoch", "monochrome rotate", 1},
+        {"norotate", "r", "monochrome rotate", 1},
+        {"norotate", "rotate", "monochrome rotate", 1},
+        {"", "n", "monochrome norotate", 1},
+        {"", "norot", "monochrome norotate", 1},
+        // Unknown words, other cases and words out of order are left unread.
+        {"", "colors", "monochrome rotate", 0},
+        {"", "Color", "monochrome rotate", 0},
+        {"", "norotated", "monochrome rotate", 0},
+        {"", "n c", "monochrome norotate", 1},
+        {"", "r m", "monochrome rotate", 1},
+    };
+    for (const Latex &c : latex) {
+        SCOPED_TRACE(c.input);
+        options("default");
+        options(c.before);
+        EXPECT_EQ(options(c.input), c.options);
+        EXPECT_EQ(c_token, c.stop);
+    }
+}
+
+TEST_F(PostTest, FontNameIsCutAtFiftyCharacters) {
+    const std::string fifty = "A234567890123456789012345678901234567890123456789B";
+    ASSERT_EQ(fifty.size(), 50u);
+    EXPECT_EQ(options("'" + fifty + "XYZ' 12"), "landscape monochrome dashed \"" + fifty + "\" 12");
+    PS_init();
+    std::vector<std::string> l = lines();
+    ASSERT_GE(l.size(), 3u);
+    EXPECT_EQ(l[2], "%%DocumentFonts: " + fifty);
+}
+
 TEST_F(PostTest, DefaultKeepsSolidAndStopsAtUnknownWords) {
     options("portrait color solid 'Times-Bold' 20");
     EXPECT_EQ(options("default"), "landscape monochrome solid \"Helvetica\" 14");
