@@ -439,7 +439,7 @@ void test_term() {
         if (vc == 0) break;  // a zero line height would never leave the loop
     }
 
-    // Arrows around (ax, ay); the one straight up has no head.
+    // Arrows around (ax, ay); the one up and to the left has no head.
     t.linetype(0);
     const int64_t L = 5 * ht, M = 5 * vt;
     const int64_t ends[8][2] = {{ax + L, ay},     {ax + L / 2, ay + M}, {ax, ay + M},

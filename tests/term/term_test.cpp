@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,67 @@ TEST(term_table, rows_keep_their_names_and_sizes) {
     }
     EXPECT_STREQ(term_tbl[22].description,
                  "PostScript graphics language [mode \"fontname\" font_size]");
+}
+
+// Each shared entry is named in exactly the rows listed for it; the pseudo-terminals use
+// the do-nothing entries throughout.
+TEST(term_table, shared_entries_sit_in_their_rows) {
+    auto index_of = [](const char *name) {
+        for (int i = 0; i < TERM_COUNT; i++)
+            if (std::strcmp(term_tbl[i].name, name) == 0) return i;
+        return -1;
+    };
+    auto rows = [&](std::initializer_list<const char *> names) {
+        std::vector<bool> in(TERM_COUNT, false);
+        for (const char *n : names) {
+            int i = index_of(n);
+            EXPECT_GE(i, 0) << n;
+            if (i >= 0) in[size_t(i)] = true;
+        }
+        return in;
+    };
+    void (*const null_point)(unsigned, unsigned, int) = UNKNOWN_null;
+    void (*const null_arrow)(unsigned, unsigned, unsigned, unsigned, int) = UNKNOWN_null;
+    const std::vector<bool> uses_options_null = rows({"unknown", "table", "dxf", "eepic",
+        "epson_180dpi", "epson_60dpi", "epson_lx800", "hpgl", "mf", "pstricks", "starc",
+        "texdraw", "vgal"});
+    const std::vector<bool> uses_null_text_angle = rows({"unknown", "table", "dumb", "mif"});
+    const std::vector<bool> uses_null_justify = rows({"unknown", "table", "dumb",
+        "epson_180dpi", "epson_60dpi", "epson_lx800", "hp500c", "hpgl", "hpljii", "hpdj", "hppj",
+        "nec_cp6", "pbm", "starc", "vesa", "vgal"});
+    const std::vector<bool> uses_do_point = rows({"aifm", "dxf", "epson_180dpi", "epson_60dpi",
+        "hp500c", "hpgl", "hppj", "pcl5", "vesa", "vgal"});
+    const std::vector<bool> uses_line_and_point = rows({"epson_lx800", "gpic", "hpljii", "hpdj",
+        "mf", "mif", "nec_cp6", "starc"});
+    const std::vector<bool> uses_do_arrow = rows({"aifm", "dxf", "epson_180dpi", "epson_60dpi",
+        "epson_lx800", "hp500c", "hpgl", "hpljii", "hpdj", "hppj", "mif", "nec_cp6", "pbm",
+        "pcl5", "postscript", "pslatex", "starc", "vesa", "vgal"});
+    for (int i = 0; i < TERM_COUNT; i++) {
+        const term_entry &t = term_tbl[i];
+        const size_t k = size_t(i);
+        if (uses_options_null[k]) {
+            EXPECT_EQ(t.options, &options_null) << t.name;
+        }
+        if (uses_null_text_angle[k]) {
+            EXPECT_EQ(t.text_angle, &null_text_angle) << t.name;
+        }
+        if (uses_null_justify[k]) {
+            EXPECT_EQ(t.justify_text, &null_justify_text) << t.name;
+        }
+        EXPECT_EQ(t.point == &do_point, bool(uses_do_point[k])) << t.name;
+        EXPECT_EQ(t.point == &line_and_point, bool(uses_line_and_point[k])) << t.name;
+        EXPECT_EQ(t.arrow == &do_arrow, bool(uses_do_arrow[k])) << t.name;
+    }
+    for (int i : {0, 1}) {
+        const term_entry &t = term_tbl[i];
+        EXPECT_EQ(t.scale, &null_scale) << t.name;
+        EXPECT_EQ(t.point, null_point) << t.name;
+        EXPECT_EQ(t.arrow, null_arrow) << t.name;
+    }
+    // The scale entry of the picture dialects that size themselves is their own.
+    EXPECT_NE(term_tbl[index_of("pslatex")].scale, &null_scale);
+    EXPECT_EQ(term_tbl[index_of("postscript")].scale, &null_scale);
+    EXPECT_EQ(term_tbl[index_of("dumb")].scale, &null_scale);
 }
 
 TEST_F(recording_term, point_symbols_follow_the_move_and_vector_recipes) {
