@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "expr/scanner.h"
 #include "settings/settings.h"
@@ -352,4 +353,80 @@ TEST(SharedParsers, CursorIsLeftWhereThePlotCommandsExpectIt)
     c_token = 2;
     EXPECT_FALSE(load_range(&lo, &hi));
     EXPECT_EQ(c_token, 2);
+}
+
+// Each row is run in turn; the value read afterwards is what that option's table row says.
+TEST(SetFlags, EachOptionChangesItsOwnSetting)
+{
+    autoscale_x = autoscale_y = autoscale_z = autoscale_t = autoscale_r = false;
+    autoscale_u = autoscale_v = false;
+    angles_format = 0;
+    polar = parametric = false;
+    struct {
+        const char *line;
+        std::function<double()> value;
+        double want;
+    } rows[] = {
+        {"set autoscale", [] { return autoscale_x + autoscale_y + autoscale_z + autoscale_t +
+                                      autoscale_r; }, 5},
+        {"set autoscale", [] { return autoscale_u + autoscale_v; }, 0},
+        {"set noau", [] { return autoscale_x + autoscale_y + autoscale_z + autoscale_t +
+                                 autoscale_r; }, 0},
+        {"set au r", [] { return autoscale_r; }, 1},
+        {"set au t", [] { return autoscale_t + autoscale_x; }, 1},
+        {"set noau r", [] { return autoscale_r; }, 0},
+        {"set nobor", [] { return draw_border; }, 0},
+        {"set bor", [] { return draw_border; }, 1},
+        {"set hi", [] { return hidden3d; }, 1},
+        {"set nohi", [] { return hidden3d; }, 0},
+        {"set nocla", [] { return label_contours; }, 0},
+        {"set cla", [] { return label_contours; }, 1},
+        {"set ma s", [] { return mapping3d; }, 1},
+        {"set ma cy", [] { return mapping3d; }, 2},
+        {"set mapping3d", [] { return mapping3d; }, 0},
+        {"set ma cy", [] { return mapping3d; }, 2},
+        {"set ma ca", [] { return mapping3d; }, 0},
+        {"set co bo", [] { return draw_contour; }, 3},
+        {"set co s", [] { return draw_contour; }, 2},
+        {"set co ba", [] { return draw_contour; }, 1},
+        {"set noco", [] { return draw_contour; }, 0},
+        {"set noclip", [] { return clip_points + clip_lines1 + clip_lines2; }, 0},
+        {"set clip o", [] { return clip_lines1 + 2 * clip_lines2 + 4 * clip_points; }, 1},
+        {"set clip t", [] { return clip_lines1 + 2 * clip_lines2 + 4 * clip_points; }, 3},
+        {"set clip", [] { return clip_lines1 + 2 * clip_lines2 + 4 * clip_points; }, 7},
+        {"set noclip one", [] { return clip_lines1 + 2 * clip_lines2 + 4 * clip_points; }, 6},
+        {"set noclip p", [] { return clip_lines1 + 2 * clip_lines2 + 4 * clip_points; }, 2},
+        {"set dg", [] { return dgrid3d; }, 1},
+        {"set nodg", [] { return dgrid3d; }, 0},
+        {"set noxzero", [] { return xzeroaxis + 2 * yzeroaxis; }, 2},
+        {"set noyzero", [] { return xzeroaxis + 2 * yzeroaxis; }, 0},
+        {"set yzero", [] { return xzeroaxis + 2 * yzeroaxis; }, 2},
+        {"set xzero", [] { return xzeroaxis + 2 * yzeroaxis; }, 3},
+        {"set nozero", [] { return xzeroaxis + 2 * yzeroaxis; }, 0},
+        {"set zeroa", [] { return xzeroaxis + 2 * yzeroaxis; }, 3},
+        {"set g", [] { return grid; }, 1},
+        {"set nog", [] { return grid; }, 0},
+        {"set nosu", [] { return draw_surface; }, 0},
+        {"set su", [] { return draw_surface; }, 1},
+        {"set nok", [] { return key; }, 0},
+        {"set k", [] { return key; }, -1},
+        {"set tim 3", [] { return timedate + 10 * time_xoffset; }, 31},
+        {"set not", [] { return timedate; }, 0},
+        {"set si", [] { return xsize + ysize; }, 2},
+        {"set an d", [] { return angles_format; }, 1},
+        {"set an r", [] { return angles_format; }, 0},
+        {"set pol", [] { return xmin + xmax; }, 2 * M_PI},
+        {"set nopo", [] { return xmax - xmin; }, 20},
+        {"set z 2", [] { return zero; }, 2},
+    };
+    for (const auto &r : rows) {
+        EXPECT_TRUE(run(r.line)) << r.line;
+        EXPECT_DOUBLE_EQ(r.value(), r.want) << r.line;
+    }
+    zero = 1e-8;
+
+    // A word other than in/out is left for the end-of-command check.
+    tic_in = false;
+    EXPECT_FALSE(run("set tics sideways"));
+    EXPECT_TRUE(tic_in);
 }
