@@ -161,6 +161,11 @@ void store2d_point(curve_plot *cp, int i, double x, double y, double ylow, doubl
     if (ydata_func.code) {
         double *v[3] = {&y, &ylow, &yhigh};
         for (double *d : v) {
+            // A value single precision cannot hold is no point; converting it would be undefined.
+            if (!fits_float(*d)) {
+                p.state = undefined_point;
+                continue;
+            }
             num_value r;
             Gcomplex(&ydata_func.params[0], static_cast<float>(*d), 0.0);
             evaluate_at(ydata_func.code.get(), &r);
@@ -186,7 +191,7 @@ void store2d_point(curve_plot *cp, int i, double x, double y, double ylow, doubl
     if (is_log_x) {
         p.state = adjustlog(p.state, &p.x, log_base_log_x);
         // The width lies along x, so it takes the x axis's base.
-        if (p.z > 0) adjustlog(p.state, &p.z, log_base_log_x);
+        if (p.z >= 0) adjustlog(p.state, &p.z, log_base_log_x);
     }
     if (is_log_y) {
         p.state = adjustlog(p.state, &p.y, log_base_log_y);
@@ -208,8 +213,10 @@ void adjust_yrange(curve_plot *cp)
         plot_point &p = cp->points[static_cast<size_t>(i)];
         if (p.state != in_range) continue;
         auto raw = [](float f) {
-            return is_log_y ? static_cast<double>(static_cast<float>(std::pow(base_log_y, f)))
-                            : static_cast<double>(f);
+            if (!is_log_y) return static_cast<double>(f);
+            // Rounding of the stored logarithm may carry the power just past single precision.
+            double r = std::pow(base_log_y, f);
+            return fits_float(r) ? static_cast<double>(static_cast<float>(r)) : r;
         };
         double v = raw(p.y);
         if (!autoscale_ly) {
@@ -260,15 +267,18 @@ void parametric_fixup(std::unique_ptr<curve_plot> &first, int *count, double *x_
             plot_point &xk = xp->points[static_cast<size_t>(k)];
             plot_point &yk = yp->points[static_cast<size_t>(k)];
             yk.x = xk.y;
-            if (xk.state == undefined_point) yk.state = undefined_point;
-            if (yk.state == undefined_point) continue;
+            if (xk.state == undefined_point) {   // no x value to place or widen with
+                yk.state = undefined_point;
+                continue;
+            }
             if (xk.y == static_cast<float>(-SCALE_LIMIT)) {   // log of zero: no x to use
-                yk.state = out_of_range;
+                if (yk.state != undefined_point) yk.state = out_of_range;
                 continue;
             }
             if (!autoscale_lx && !polar) {
                 if (yk.state == in_range && !between(yk.x, lo, hi)) yk.state = out_of_range;
             } else if (autoscale_lx) {
+                // Every point with an x value widens, also one whose y is undefined.
                 widen(yk.x, &lo, &hi);
             }
         }
@@ -455,6 +465,8 @@ void eval_plots()
                 line_num++;
             }
             if (this_plot->kind == kind_data) adjust_yrange(this_plot);
+            // The pair is complete: a later item's title clause must not clear its title.
+            if (!xparam) xtitle_owner = nullptr;
             tp_ptr = &this_plot->next;
         }
         if (equals(c_token, ","))
