@@ -174,4 +174,33 @@ TEST(ShowAll, ParametricAfterASurfacePlotListsUAndV) {
         << err;
 }
 
+// After a 2D plot in parametric mode the parameter is t: its range comes before r, and
+// there is no u or v range.
+TEST(ShowAll, ParametricAfterACurvePlotListsT) {
+    bool old_parametric = parametric, old_3d = is_3d_plot, old_polar = polar;
+    parametric = true;
+    is_3d_plot = false;
+    polar = false;
+    std::strcpy(input_line, "show all");
+    num_tokens = scanner(input_line);
+    c_token = 0;
+    ::testing::internal::CaptureStderr();
+    show_command();
+    std::string err = ::testing::internal::GetCapturedStderr();
+    parametric = old_parametric;
+    is_3d_plot = old_3d;
+    polar = old_polar;
+
+    std::string ranges = strprintf("\ttime is %s, offset at %d, %d\n\ttrange is [%g : %g]\n"
+                                   "\trrange is [",
+                                   timedate ? "ON" : "OFF", time_xoffset, time_yoffset, tmin,
+                                   tmax);
+    EXPECT_NE(err.find(ranges), std::string::npos) << err;
+    EXPECT_EQ(err.find("\turange"), std::string::npos) << err;
+    EXPECT_EQ(err.find("\tvrange"), std::string::npos) << err;
+    EXPECT_NE(err.find(strprintf("\tautoscaling is \tt: %s, x: ", autoscale_t ? "ON" : "OFF")),
+              std::string::npos)
+        << err;
+}
+
 }  // namespace
