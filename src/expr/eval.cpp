@@ -161,8 +161,8 @@ const char *num_to_str(double d) {
     char *s = buffers[next];
     next = (next + 1) % 4;
     std::snprintf(s, sizeof buffers[0], "%g", d);
-    // Mark a whole number as real; "inf" and "nan" are not numbers to mark.
-    if (std::isfinite(d) && !std::strpbrk(s, ".eE")) {
+    // Mark every text without a point or exponent as real, "inf" and "nan" included.
+    if (!std::strpbrk(s, ".eE")) {
         size_t n = std::strlen(s);
         if (n + 2 < sizeof buffers[0]) std::memcpy(s + n, ".0", 3);
     }

@@ -24,7 +24,9 @@ TEST(NumToStr, MarksWholeNumbersAsReal) {
     EXPECT_STREQ(num_to_str(-2), "-2.0");
     EXPECT_STREQ(num_to_str(3.14159265), "3.14159");
     EXPECT_STREQ(num_to_str(-1.7976931348623157e308), "-1.79769e+308");
-    EXPECT_STREQ(num_to_str(INFINITY), "inf");
+    EXPECT_STREQ(num_to_str(INFINITY), "inf.0");
+    EXPECT_STREQ(num_to_str(-INFINITY), "-inf.0");
+    EXPECT_STREQ(num_to_str(NAN), "nan.0");
 }
 
 TEST(NumToStr, FourResultsCanBeUsedTogether) {
@@ -42,6 +44,8 @@ TEST(DispValue, WritesTheLanguageForms) {
     EXPECT_EQ(shown(*Gcomplex(&v, 3, 0)), "3.0");
     EXPECT_EQ(shown(*Gcomplex(&v, 1, 2)), "{1.0, 2.0}");
     EXPECT_EQ(shown(*Gcomplex(&v, 0, -1.5)), "{0.0, -1.5}");
+    EXPECT_EQ(shown(*Gcomplex(&v, -0.0, -0.0)), "-0.0");
+    EXPECT_EQ(shown(*Gcomplex(&v, 0, INFINITY)), "{0.0, inf.0}");
     v.kind = 7;
     ::testing::internal::CaptureStderr();
     EXPECT_THROW(shown(v), command_abort);
