@@ -110,6 +110,25 @@ void skip_data_item()
     }
 }
 
+// Autoscaling parks sentinels in the range settings, and parametric mode swaps x and t for
+// the sampling. However the command ends, neither may stay behind: the next plot would fail
+// with "x range is invalid" or take the t range for x.
+struct range_guard {
+    double x0 = xmin, x1 = xmax, y0 = ymin, y1 = ymax;
+    bool swapped = false;
+    ~range_guard()
+    {
+        if (swapped) {
+            std::swap(xmin, tmin);
+            std::swap(xmax, tmax);
+        }
+        if (xmin == SCALE_LIMIT) xmin = x0;
+        if (xmax == -SCALE_LIMIT) xmax = x1;
+        if (ymin == SCALE_LIMIT) ymin = y0;
+        if (ymax == -SCALE_LIMIT) ymax = y1;
+    }
+};
+
 }  // namespace
 
 std::unique_ptr<curve_plot> cp_alloc(int n)
@@ -373,6 +392,7 @@ void eval_plots()
     int xparam = 0;
     bool some_data = false;
     curve_plot *xtitle_owner = nullptr;   // first function of the current parametric pair
+    range_guard guard;
 
     if (autoscale_ly) {
         ymin = SCALE_LIMIT;
@@ -482,6 +502,7 @@ void eval_plots()
         std::swap(autoscale_lx, autoscale_lt);
         std::swap(xmin, tmin);
         std::swap(xmax, tmax);
+        guard.swapped = true;
     }
 
     if (std::fabs(xmax - xmin) < zero || xmax == xmin) {
@@ -605,6 +626,7 @@ void eval_plots()
         std::swap(autoscale_lx, autoscale_lt);
         std::swap(xmin, tmin);
         std::swap(xmax, tmax);
+        guard.swapped = false;
         if (some_data && autoscale_lx) autoscale_lx = false;
         parametric_fixup(first_plot, &plot_num, &x_lo, &x_hi);
     }
