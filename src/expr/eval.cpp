@@ -9,20 +9,7 @@
 #include "expr/internal.h"
 #include "expr/standard.h"
 
-#if __has_include("expr/specfun.h")
 #include "expr/specfun.h"
-#else
-int f_erf(argument *x);
-int f_erfc(argument *x);
-int f_gamma(argument *x);
-int f_lgamma(argument *x);
-int f_ibeta(argument *x);
-int f_igamma(argument *x);
-int f_rand(argument *x);
-int f_norm(argument *x);
-int f_inverf(argument *x);
-int f_invnorm(argument *x);
-#endif
 
 udv_entry udv_pi = [] {
     udv_entry pi;
