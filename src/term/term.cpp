@@ -12,6 +12,8 @@
 #include "settings/settings.h"
 #include "shell/util.h"
 #include "term/dumb.h"
+#include "term/metafont.h"
+#include "term/dxf.h"
 #include "term/post.h"
 #include "term/unavailable.h"
 
@@ -38,9 +40,9 @@ term_entry term_tbl[TERM_COUNT] = {
      UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
      null_justify_text, do_point, do_arrow},
     {"dxf", "dxf-file for AutoCad (default size 120x80)", 7200, 4800, 124, 100, 48, 72,
-     options_null, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
-     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
-     null_justify_text, do_point, do_arrow},
+     options_null, DXF_init, DXF_reset, DXF_text, null_scale, DXF_graphics,
+     DXF_move, DXF_vector, DXF_linetype, DXF_put_text, DXF_text_angle,
+     DXF_justify_text, do_point, do_arrow},
     {"eepic", "EEPIC -- extended LaTeX picture environment", 1500, 900, 45, 22, 20, 20,
      options_null, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
      UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
@@ -90,9 +92,9 @@ term_entry term_tbl[TERM_COUNT] = {
      UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
      null_justify_text, UNAVAILABLE, UNAVAILABLE},
     {"mf", "Metafont plotting standard", 1500, 900, 45, 22, 20, 20,
-     options_null, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
-     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
-     null_justify_text, line_and_point, UNAVAILABLE},
+     options_null, MF_init, MF_reset, MF_text, MF_scale, MF_graphics,
+     MF_move, MF_vector, MF_linetype, MF_put_text, MF_text_angle,
+     MF_justify_text, line_and_point, MF_arrow},
     {"mif", "Frame maker MIF 3.00 format", 15000, 10000, 400, 150, 66, 66,
      unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
      UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
