@@ -1,0 +1,250 @@
+// The "aifm" driver: an Adobe Illustrator 3 document, one group ("u" ... "U") per picture.
+// Device units are tenths of a point; paths are stroked when the next one starts.
+#include "term/aifm.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "expr/eval.h"
+#include "shell/util.h"
+#include "term/term.h"
+
+namespace {
+
+constexpr int AI_FONTSIZE_DEFAULT = 14;
+// Larger sizes make one character taller than the page; 10 x size must also fit the row.
+constexpr int AI_FONTSIZE_MAX = 1000;
+constexpr int AI_PATH_LIMIT = 400;   // points per path before it is stroked and restarted
+const char *const AI_FONT_DEFAULT = "Times-Roman";
+
+std::string ai_font = AI_FONT_DEFAULT;
+int ai_fontsize = AI_FONTSIZE_DEFAULT;
+bool ai_color = false;
+bool ai_stroke = false;
+int ai_page = 0;
+int ai_path_count = 0;
+int ai_ang = 0;
+int ai_justify = 0;
+// Not part of the format: a picture end without its start would unbalance the groups, and
+// a line piece needs a current point, so both are tracked.
+bool ai_in_picture = false;
+unsigned ai_pen_x = 0, ai_pen_y = 0;
+
+term_entry &row() { return term_tbl[term]; }
+
+void AI_write_options() {
+    term_options = strprintf("%s \"%s\" %d", ai_color ? "color" : "monochrome", ai_font.c_str(),
+                             ai_fontsize);
+}
+
+// The name lands in a PostScript name literal ("/_name"); letters, digits and "-_.+" cover
+// every real font name and cannot end the name or start another token.
+bool valid_font_name(const std::string &name) {
+    if (name.empty()) return false;
+    for (unsigned char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '-' || c == '_' || c == '.' || c == '+';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void AI_stroke_path() {
+    if (ai_stroke) std::fputs("S\n", outfile);
+    ai_stroke = false;
+}
+
+// A PostScript string body for any bytes: delimiters and backslash escaped, control and
+// non-ASCII bytes as octal, so the file stays balanced and 7-bit clean.
+void AI_write_string(const char *s) {
+    std::string out;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(s); *p; ++p) {
+        unsigned char c = *p;
+        if (c == '(' || c == ')' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 32 || c >= 127) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\%03o", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    std::fputs(out.c_str(), outfile);
+}
+
+struct ai_line_style {
+    double width;
+    const char *colour, *dash;
+};
+// Line types -2 to 8.
+const ai_line_style ai_styles[] = {
+    {1.0, "0 0 0 1 K", "[] 0 d"},
+    {0.25, "0 0 0 1 K", "[1 2] 0 d"},
+    {0.5, "1 0 1 0 K", "[] 0 d"},
+    {0.5, "1 1 0 0 K", "[4 2] 0 d"},
+    {0.5, "0 1 1 0 K", "[2 3] 0 d"},
+    {0.5, "0 1 0 0 K", "[1 1.5] 0 d"},
+    {0.5, "1 0 0 0 K", "[5 2 1 2] 0 d"},
+    {0.5, "0 0 1 0 K", "[4 3 1 3] 0 d"},
+    {0.5, "0 0 0 1 K", "[2 2 2 4] 0 d"},
+    {0.5, "0 0.7 1 0 K", "[2 2 2 2 2 4] 0 d"},
+    {0.5, "0.5 0.5 0.5 0 K", "[2 2 2 2 2 2 2 4] 0 d"},
+};
+
+}  // namespace
+
+void AI_options() {
+    // The unchanged settings' text stands if an option below fails.
+    AI_write_options();
+    bool color = ai_color, set_default = false, set_size = false;
+    std::string font = ai_font;
+    int fontsize = ai_fontsize;
+
+    if (!END_OF_COMMAND() && almost_equals(c_token, "d$efault")) {
+        color = false;
+        font = AI_FONT_DEFAULT;
+        fontsize = AI_FONTSIZE_DEFAULT;
+        set_default = true;
+        c_token++;
+    }
+    if (!END_OF_COMMAND()) {
+        if (almost_equals(c_token, "m$onochrome")) {
+            color = false;
+            c_token++;
+        } else if (almost_equals(c_token, "c$olor")) {
+            color = true;
+            c_token++;
+        }
+    }
+    if (!END_OF_COMMAND() && isstring(c_token)) {
+        char name[NAME_LIMIT + 1];
+        quote_str(name, c_token);
+        if (!valid_font_name(name))
+            int_error("font name may hold only letters, digits and \"-_.+\"", c_token);
+        font = name;
+        c_token++;
+    }
+    if (!END_OF_COMMAND()) {
+        int size_token = c_token;
+        num_value v;
+        const_express(&v);
+        double d = std::trunc(real(&v));
+        if (d > AI_FONTSIZE_MAX)
+            int_error(strprintf("font size must be at most %d points", AI_FONTSIZE_MAX), size_token);
+        // Non-positive sizes (and NaN) are ignored.
+        if (d >= 1) {
+            fontsize = static_cast<int>(d);
+            set_size = true;
+        }
+    }
+    if (!END_OF_COMMAND())
+        int_error("expecting 'default', then 'monochrome' or 'color', then a font name, then a font size",
+                  c_token);
+
+    ai_color = color;
+    ai_font = font;
+    ai_fontsize = fontsize;
+    // The character sizes follow the font size, so that the saved options give them back.
+    if (set_default || set_size) {
+        row().v_char = static_cast<unsigned>(10 * fontsize);
+        row().h_char = static_cast<unsigned>(6 * fontsize);
+    }
+    AI_write_options();
+}
+
+void AI_init() {
+    ai_page = 0;
+    ai_in_picture = false;
+    ai_stroke = false;
+    std::fputs("%!PS-Adobe-2.0 EPSF-1.2\n", outfile);
+    std::fprintf(outfile, "%%%%BoundingBox: %d %d %d %d\n", 50, 50, 550, 400);
+    std::fputs("%%Template:\n", outfile);
+    std::fputs("%%EndComments\n", outfile);
+    std::fputs("%%EndProlog\n", outfile);
+}
+
+void AI_graphics() {
+    // A picture begun inside another (never by the renderers) closes the first one.
+    if (ai_in_picture) AI_text();
+    ai_page++;
+    std::fputs("0 G\n1 j\n1 J\nu\n", outfile);
+    ai_path_count = 0;
+    ai_stroke = false;
+    ai_in_picture = true;
+}
+
+void AI_text() {
+    if (!ai_in_picture) return;
+    AI_stroke_path();
+    std::fputs("U\n", outfile);
+    ai_path_count = 0;
+    ai_in_picture = false;
+}
+
+void AI_reset() {
+    AI_text();
+    std::fputs("%%Trailer\n", outfile);
+    term_init = false;
+}
+
+void AI_linetype(int linetype) {
+    AI_stroke_path();
+    if (linetype >= -2 && linetype <= 8) {
+        const ai_line_style &s = ai_styles[linetype + 2];
+        // Line type 4 has always written its width with six decimals.
+        std::fprintf(outfile, linetype == 4 ? "%f w\n" : "%.2f w\n", s.width);
+        std::fprintf(outfile, "%s\n", ai_color ? s.colour : s.dash);
+    }
+    ai_path_count = 0;
+}
+
+void AI_move(unsigned int x, unsigned int y) {
+    AI_stroke_path();
+    std::fprintf(outfile, "%.2f %.2f m\n", x / 10.0, y / 10.0);
+    ai_path_count++;
+    ai_stroke = true;
+    ai_pen_x = x;
+    ai_pen_y = y;
+}
+
+void AI_vector(unsigned int x, unsigned int y) {
+    // A line piece after a stroke has no current point; start it where the pen was.
+    if (!ai_stroke) AI_move(ai_pen_x, ai_pen_y);
+    std::fprintf(outfile, "%.2f %.2f l\n", x / 10.0, y / 10.0);
+    ai_path_count++;
+    ai_stroke = true;
+    ai_pen_x = x;
+    ai_pen_y = y;
+    if (ai_path_count >= AI_PATH_LIMIT) {
+        std::fprintf(outfile, "S\n%.2f %.2f m\n", x / 10.0, y / 10.0);
+        ai_path_count = 0;
+    }
+}
+
+void AI_put_text(unsigned int x, unsigned int y, const char *str) {
+    AI_stroke_path();
+    std::fprintf(outfile, "/_%s %d 0 0 %d z\n", ai_font.c_str(), ai_fontsize,
+                 ai_justify == 0 ? 0 : (ai_justify == 1 ? 1 : 2));
+    double shift = ai_fontsize / 3.0;
+    if (ai_ang != 0)
+        std::fprintf(outfile, "[ 0 1 -1 0 %.2f %.2f] e\n", x / 10.0 - shift, y / 10.0);
+    else
+        std::fprintf(outfile, "[ 1 0 0 1 %.2f %.2f] e\n", x / 10.0, y / 10.0 - shift);
+    std::fputc('(', outfile);
+    AI_write_string(str ? str : "");
+    std::fputs(") t\nT\n", outfile);
+    ai_path_count = 0;
+}
+
+int AI_text_angle(int ang) {
+    ai_ang = ang;
+    return 1;
+}
+
+int AI_justify_text(int mode) {
+    ai_justify = mode;
+    return 1;
+}
