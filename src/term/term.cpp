@@ -11,7 +11,9 @@
 
 #include "settings/settings.h"
 #include "shell/util.h"
+#include "term/aifm.h"
 #include "term/dumb.h"
+#include "term/mif.h"
 #include "term/metafont.h"
 #include "term/dxf.h"
 #include "term/post.h"
@@ -36,9 +38,9 @@ term_entry term_tbl[TERM_COUNT] = {
      DUMB_move, DUMB_vector, DUMB_linetype, DUMB_put_text, null_text_angle,
      null_justify_text, DUMB_point, DUMB_arrow},
     {"aifm", "Adobe Illustrator 3.0 Format", 5000, 3500, 140, 84, 43, 43,
-     unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
-     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
-     null_justify_text, do_point, do_arrow},
+     AI_options, AI_init, AI_reset, AI_text, null_scale, AI_graphics,
+     AI_move, AI_vector, AI_linetype, AI_put_text, AI_text_angle,
+     AI_justify_text, do_point, do_arrow},
     {"dxf", "dxf-file for AutoCad (default size 120x80)", 7200, 4800, 124, 100, 48, 72,
      options_null, DXF_init, DXF_reset, DXF_text, null_scale, DXF_graphics,
      DXF_move, DXF_vector, DXF_linetype, DXF_put_text, DXF_text_angle,
@@ -96,9 +98,9 @@ term_entry term_tbl[TERM_COUNT] = {
      MF_move, MF_vector, MF_linetype, MF_put_text, MF_text_angle,
      MF_justify_text, line_and_point, MF_arrow},
     {"mif", "Frame maker MIF 3.00 format", 15000, 10000, 400, 150, 66, 66,
-     unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
-     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
-     null_justify_text, line_and_point, do_arrow},
+     MIF_options, MIF_init, MIF_reset, MIF_text, null_scale, MIF_graphics,
+     MIF_move, MIF_vector, MIF_linetype, MIF_put_text, null_text_angle,
+     MIF_justify_text, line_and_point, do_arrow},
     {"nec_cp6", "NEC printer CP6, Epson LQ-800 [monocrome color draft]", 400, 320, 11, 7, 6, 6,
      unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
      UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
