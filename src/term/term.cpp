@@ -14,6 +14,7 @@
 #include "term/aifm.h"
 #include "term/dumb.h"
 #include "term/mif.h"
+#include "term/hpgl.h"
 #include "term/metafont.h"
 #include "term/dxf.h"
 #include "term/post.h"
@@ -74,8 +75,8 @@ term_entry term_tbl[TERM_COUNT] = {
      UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
      null_justify_text, do_point, do_arrow},
     {"hpgl", "HP7475 and (hopefully) lots of others (6 pens)", 10000, 7500, 240, 120, 107, 107,
-     options_null, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
-     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     options_null, HPGL_init, HPGL_reset, HPGL_text, null_scale, HPGL_graphics,
+     HPGL_move, HPGL_vector, HPGL_linetype, HPGL_put_text, HPGL_text_angle,
      null_justify_text, do_point, do_arrow},
     {"hpljii", "HP Laserjet series II, [75 100 150 300]", 480, 480, 48, 80, 5, 5,
      unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
@@ -110,9 +111,9 @@ term_entry term_tbl[TERM_COUNT] = {
      UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
      null_justify_text, UNAVAILABLE, do_arrow},
     {"pcl5", "HP LaserJet III [mode] [font] [point]", 10000, 7500, 197, 131, 107, 107,
-     unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
-     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
-     null_justify_text, do_point, do_arrow},
+     PCL_options, PCL_init, PCL_reset, PCL_text, null_scale, PCL_graphics,
+     HPGL2_move, HPGL2_vector, HPGL2_linetype, HPGL2_put_text, HPGL2_text_angle,
+     HPGL2_justify_text, do_point, do_arrow},
     {"postscript", "PostScript graphics language [mode \"fontname\" font_size]", 7200, 5040, 140, 84, 63, 63,
      PS_options, PS_init, PS_reset, PS_text, null_scale, PS_graphics,
      PS_move, PS_vector, PS_linetype, PS_put_text, PS_text_angle,
