@@ -13,11 +13,14 @@
 #include "shell/util.h"
 #include "term/aifm.h"
 #include "term/dumb.h"
+#include "term/gpic.h"
 #include "term/mif.h"
 #include "term/hpgl.h"
 #include "term/metafont.h"
 #include "term/dxf.h"
 #include "term/post.h"
+#include "term/pstricks.h"
+#include "term/texdraw.h"
 #include "term/unavailable.h"
 
 // Rows whose family is still to come use unavailable_* for their own entries and the
@@ -67,9 +70,9 @@ term_entry term_tbl[TERM_COUNT] = {
      UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
      null_justify_text, line_and_point, do_arrow},
     {"gpic", "GPIC -- Produce graphs in groff using the gpic preprocessor", 1500, 900, 45, 22, 20, 20,
-     unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
-     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
-     null_justify_text, line_and_point, UNAVAILABLE},
+     GPIC_options, GPIC_init, GPIC_reset, GPIC_text, GPIC_scale, GPIC_graphics,
+     GPIC_move, GPIC_vector, GPIC_linetype, GPIC_put_text, GPIC_text_angle,
+     GPIC_justify_text, line_and_point, GPIC_arrow},
     {"hp500c", "HP DeskJet 500c, [75 100 150 300] [rle tiff]", 480, 480, 48, 80, 5, 5,
      unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
      UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
@@ -123,17 +126,17 @@ term_entry term_tbl[TERM_COUNT] = {
      PS_move, PS_vector, PS_linetype, PSLATEX_put_text, PSLATEX_text_angle,
      PSLATEX_justify_text, PS_point, do_arrow},
     {"pstricks", "LaTeX picture environment with PSTricks macros", 1500, 900, 45, 22, 20, 20,
-     options_null, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
-     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
-     null_justify_text, UNAVAILABLE, UNAVAILABLE},
+     options_null, PSTRICKS_init, PSTRICKS_reset, PSTRICKS_text, PSTRICKS_scale, PSTRICKS_graphics,
+     PSTRICKS_move, PSTRICKS_vector, PSTRICKS_linetype, PSTRICKS_put_text, PSTRICKS_text_angle,
+     PSTRICKS_justify_text, PSTRICKS_point, PSTRICKS_arrow},
     {"starc", "Star Color Printer", 512, 384, 11, 7, 6, 6,
      options_null, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
      UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
      null_justify_text, line_and_point, do_arrow},
     {"texdraw", "LaTeX texdraw environment", 1500, 900, 45, 22, 20, 20,
-     options_null, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
-     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
-     null_justify_text, UNAVAILABLE, UNAVAILABLE},
+     options_null, TEXDRAW_init, TEXDRAW_reset, TEXDRAW_text, TEXDRAW_scale, TEXDRAW_graphics,
+     TEXDRAW_move, TEXDRAW_vector, TEXDRAW_linetype, TEXDRAW_put_text, TEXDRAW_text_angle,
+     TEXDRAW_justify_text, TEXDRAW_point, TEXDRAW_arrow},
     {"tpic", "TPIC -- LaTeX picture environment with tpic \\specials", 5000, 3000, 152, 73, 69, 69,
      unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
      UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
