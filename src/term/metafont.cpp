@@ -1,9 +1,11 @@
 // The "mf" driver. The program it writes reads the Computer Modern sources once to keep
 // their characters as pictures for the labels, then draws every picture as one character.
-// Metafont reads no numeric token of 4096 or more, and a string literal ends at the end of
-// its line, so coordinates, sizes and texts are kept inside what it can read.
+// Metafont holds no value of 4096 or more (pixels, in the end) and a string literal ends at
+// the end of its line, so sizes, coordinates and texts are kept inside what it can read at
+// the resolution of its usual local mode.
 #include "term/metafont.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -14,7 +16,25 @@
 namespace {
 
 constexpr int MF_ROW_XMAX = 1500, MF_ROW_YMAX = 900;
-constexpr unsigned MF_COORD_MAX = 4095;  // largest integer Metafont reads as a number
+// Metafont's values stay below 4096; at 600 dpi a character of 6 inches (3600 pixels)
+// leaves room for pens and for labels that reach a little past its edges.
+constexpr double MF_DPI = 600;
+constexpr double MF_MAX_INCHES = 6;
+constexpr double MF_TEXT_LIMIT = 3900;  // pixels that any label may reach
+
+// Widths in pixels at 600 dpi of the characters that the program keeps from cmr10; 0 marks
+// a code without a picture, which put_text measures as an "A".
+const unsigned char MF_char_width[128] = {
+    50, 68, 64, 55, 54, 59, 59, 64, 59, 64, 59,  0,  0,  0,  0,  0,
+    22, 24,  0,  0,  0,  0,  0,  0,  0, 41, 59, 64, 41, 73, 82, 64,
+     0, 22,  0, 68, 41, 68, 64, 22, 31, 31, 41, 64, 22, 64, 22, 41,
+    41, 41, 41, 41, 41, 41, 41, 41, 41, 41, 22, 22, 22, 64, 38, 38,
+    64, 59, 57, 59, 61, 55, 52, 63, 59, 27, 41, 62, 50, 73, 59, 64,
+    55, 64, 59, 45, 59, 59, 59, 82, 59, 59, 50, 22,  0, 22,  0,  0,
+    22, 41, 45, 36, 45, 36, 24, 41, 45, 22, 24, 43, 22, 68, 45, 41,
+    45, 45, 32, 32, 31, 45, 43, 59, 43, 43, 36,  0,  0,  0,  0,  0,
+};
+constexpr int MF_WIDTH_OF_A = 59;
 
 struct mf_line {
     bool solid;
@@ -41,6 +61,8 @@ bool MF_is_solid = true;
 int MF_dash_index = 0;
 double MF_dist_left = 0;
 unsigned MF_last_x = 0, MF_last_y = 0;
+// The picture's extent in device units as written in the current character.
+unsigned mf_xmax = 1500, mf_ymax = 900;
 
 const char *const MF_preamble[] = {
     "if unknown cmbase: input cmbase fi",
@@ -181,13 +203,31 @@ const char *const MF_preamble[] = {
 
 term_entry &row() { return term_tbl[term]; }
 
-unsigned clamp_coord(unsigned v) { return v > MF_COORD_MAX ? MF_COORD_MAX : v; }
+// Points off the picture (labels, arrows placed outside it) are drawn at its edge.
+unsigned clamp_x(unsigned v) { return v > mf_xmax ? mf_xmax : v; }
+unsigned clamp_y(unsigned v) { return v > mf_ymax ? mf_ymax : v; }
 
-// A size factor kept where the picture's numbers stay readable; NaN gives 0.
-double clamp_factor(double f, int base) {
-    const double most = double(MF_COORD_MAX) / base;
+// A size factor limited to a character of MF_MAX_INCHES; NaN gives 0.
+double clamp_factor(double f, double inches_at_one) {
+    const double most = MF_MAX_INCHES / inches_at_one;
     if (!(f > 0)) return 0;
     return f > most ? most : f;
+}
+
+// The longest start of s whose letters put_text can add up and place at pixel p along the
+// text's direction without leaving Metafont's range.
+size_t mf_text_fit(const std::string &s, double p, int code) {
+    double room = MF_TEXT_LIMIT;
+    if (code == 1) room = MF_TEXT_LIMIT - p;
+    else if (code == 2) room = std::min(MF_TEXT_LIMIT, 2 * (MF_TEXT_LIMIT - p));
+    double width = 0;
+    for (size_t i = 0; i < s.size(); i++) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const int w = c < 128 && MF_char_width[c] ? MF_char_width[c] : MF_WIDTH_OF_A;
+        width += w;
+        if (width > room) return i;
+    }
+    return s.size();
 }
 
 // Metafont has no exponent notation; sizes that %g would write with one are written fixed.
@@ -229,8 +269,8 @@ void MF_reset() { std::fputs("end.\n", outfile); }
 void MF_text() { std::fputs("endchar;\n", outfile); }
 
 int MF_scale(double x, double y) {
-    x = clamp_factor(x, MF_ROW_XMAX);
-    y = clamp_factor(y, MF_ROW_YMAX);
+    x = clamp_factor(x, 5.0);
+    y = clamp_factor(y, 3.0);
     row().xmax = static_cast<unsigned>(MF_ROW_XMAX * x);
     row().ymax = static_cast<unsigned>(MF_ROW_YMAX * y);
     MF_xsize = 5.0 * x;
@@ -243,11 +283,12 @@ void MF_graphics() {
                  mf_decimal(MF_ysize).c_str());
     // Metafont ships character codes modulo 256 anyway.
     MF_char_code = (MF_char_code + 1) % 256;
-    // A picture begun without scale on an empty size must not divide by zero.
-    unsigned xm = row().xmax, ym = row().ymax;
-    xm = xm < 1 ? 1 : clamp_coord(xm);
-    ym = ym < 1 ? 1 : clamp_coord(ym);
-    std::fprintf(outfile, "a:=w/%u;b:=h/%u;\n", xm, ym);
+    // A picture begun without scale (clear) on an empty size must not divide by zero.
+    const unsigned most_x = unsigned(MF_ROW_XMAX * MF_MAX_INCHES / 5.0);
+    const unsigned most_y = unsigned(MF_ROW_YMAX * MF_MAX_INCHES / 3.0);
+    mf_xmax = std::clamp(row().xmax, 1u, most_x);
+    mf_ymax = std::clamp(row().ymax, 1u, most_y);
+    std::fprintf(outfile, "a:=w/%u;b:=h/%u;\n", mf_xmax, mf_ymax);
     MF_picked_up_pen = false;
 }
 
@@ -265,16 +306,16 @@ void MF_linetype(int lt) {
 }
 
 void MF_move(unsigned int x, unsigned int y) {
-    MF_last_x = clamp_coord(x);
-    MF_last_y = clamp_coord(y);
+    MF_last_x = clamp_x(x);
+    MF_last_y = clamp_y(y);
     mf_restart_dash();
 }
 
 // The dash pattern runs on across connected vectors: each boundary is found on the exact
 // line and rounded only where it is written.
 void MF_vector(unsigned int x, unsigned int y) {
-    x = clamp_coord(x);
-    y = clamp_coord(y);
+    x = clamp_x(x);
+    y = clamp_y(y);
     if (MF_is_solid) {
         if (x == MF_last_x && y == MF_last_y)
             mf_drawdot(x, y);
@@ -318,17 +359,19 @@ void MF_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey
     MF_move(sx, sy);
     MF_vector(ex, ey);
     if (!head) return;
-    long dx = long(clamp_coord(ex)) - long(clamp_coord(sx));
-    long dy = long(clamp_coord(ey)) - long(clamp_coord(sy));
+    ex = clamp_x(ex);
+    ey = clamp_y(ey);
+    long dx = long(ex) - long(clamp_x(sx));
+    long dy = long(ey) - long(clamp_y(sy));
     // Metafont refuses angle(0,0); a zero-length arrow points down, as the shared arrow does.
     if (dx == 0 && dy == 0) dy = -1;
-    std::fprintf(outfile, "fill arrowhead rotated angle(%ld,%ld) shifted (%ua,%ub);\n", dx, dy,
-                 clamp_coord(ex), clamp_coord(ey));
+    std::fprintf(outfile, "fill arrowhead rotated angle(%ld,%ld) shifted (%ua,%ub);\n", dx, dy, ex, ey);
 }
 
 // A Metafont string cannot hold a double quote, and it ends at a line end (CR counts as one);
 // quotes become single quotes and line ends spaces, which is also how put_text draws a
-// character the font lacks. Every other byte is read as it is.
+// character the font lacks. Every other byte is read as it is. A text too wide for
+// Metafont's numbers at 600 dpi loses its end.
 void MF_put_text(unsigned int x, unsigned int y, const char *str) {
     std::string s = str ? str : "";
     for (char &c : s) {
@@ -338,9 +381,13 @@ void MF_put_text(unsigned int x, unsigned int y, const char *str) {
             c = ' ';
     }
     const int code = MF_justify <= 0 ? 1 : (MF_justify == 1 ? 2 : 3);
+    x = clamp_x(x);
+    y = clamp_y(y);
+    const double p = MF_ang == 90 ? y * (MF_ysize * MF_DPI) / mf_ymax : x * (MF_xsize * MF_DPI) / mf_xmax;
+    s.resize(mf_text_fit(s, p, code));
     std::fputs("put_text(\"", outfile);
     std::fwrite(s.data(), 1, s.size(), outfile);
-    std::fprintf(outfile, "\",%ua,%ub,%d,%d);\n", clamp_coord(x), clamp_coord(y), MF_ang, code);
+    std::fprintf(outfile, "\",%ua,%ub,%d,%d);\n", x, y, MF_ang, code);
 }
 
 int MF_text_angle(int angle) {
