@@ -13,12 +13,14 @@
 #include "shell/util.h"
 #include "term/aifm.h"
 #include "term/dumb.h"
+#include "term/latex.h"
 #include "term/gpic.h"
 #include "term/mif.h"
 #include "term/hpgl.h"
 #include "term/metafont.h"
 #include "term/dxf.h"
 #include "term/post.h"
+#include "term/tpic.h"
 #include "term/bitmap.h"
 #include "term/raster.h"
 #include "term/pstricks.h"
@@ -52,13 +54,13 @@ term_entry term_tbl[TERM_COUNT] = {
      DXF_move, DXF_vector, DXF_linetype, DXF_put_text, DXF_text_angle,
      DXF_justify_text, do_point, do_arrow},
     {"eepic", "EEPIC -- extended LaTeX picture environment", 1500, 900, 45, 22, 20, 20,
-     options_null, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
-     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
-     null_justify_text, UNAVAILABLE, UNAVAILABLE},
+     options_null, EEPIC_init, EEPIC_reset, EEPIC_text, EEPIC_scale, EEPIC_graphics,
+     EEPIC_move, EEPIC_vector, EEPIC_linetype, EEPIC_put_text, EEPIC_text_angle,
+     EEPIC_justify_text, EEPIC_point, EEPIC_arrow},
     {"emtex", "LaTeX picture environment with emTeX specials", 1500, 900, 45, 22, 20, 20,
-     unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
-     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
-     null_justify_text, UNAVAILABLE, UNAVAILABLE},
+     LATEX_options, EMTEX_init, EMTEX_reset, EMTEX_text, LATEX_scale, LATEX_graphics,
+     LATEX_move, LATEX_vector, LATEX_linetype, LATEX_put_text, LATEX_text_angle,
+     LATEX_justify_text, LATEX_point, LATEX_arrow},
     {"epson_180dpi", "Epson LQ-style 180-dot per inch (24 pin) printers", 1260, 1080, 31, 19, 18, 18,
      options_null, EPSONinit, EPSONreset, EPS180text, null_scale, EPS180graphics,
      b_move, b_vector, b_setlinetype, b_put_text, b_text_angle,
@@ -96,9 +98,9 @@ term_entry term_tbl[TERM_COUNT] = {
      b_move, b_vector, HPPJlinetype, b_put_text, b_text_angle,
      null_justify_text, do_point, do_arrow},
     {"latex", "LaTeX picture environment", 1500, 900, 45, 22, 20, 20,
-     unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
-     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
-     null_justify_text, UNAVAILABLE, UNAVAILABLE},
+     LATEX_options, LATEX_init, LATEX_reset, LATEX_text, LATEX_scale, LATEX_graphics,
+     LATEX_move, LATEX_vector, LATEX_linetype, LATEX_put_text, LATEX_text_angle,
+     LATEX_justify_text, LATEX_point, LATEX_arrow},
     {"mf", "Metafont plotting standard", 1500, 900, 45, 22, 20, 20,
      options_null, MF_init, MF_reset, MF_text, MF_scale, MF_graphics,
      MF_move, MF_vector, MF_linetype, MF_put_text, MF_text_angle,
@@ -140,9 +142,9 @@ term_entry term_tbl[TERM_COUNT] = {
      TEXDRAW_move, TEXDRAW_vector, TEXDRAW_linetype, TEXDRAW_put_text, TEXDRAW_text_angle,
      TEXDRAW_justify_text, TEXDRAW_point, TEXDRAW_arrow},
     {"tpic", "TPIC -- LaTeX picture environment with tpic \\specials", 5000, 3000, 152, 73, 69, 69,
-     unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
-     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
-     null_justify_text, UNAVAILABLE, UNAVAILABLE},
+     TPIC_options, TPIC_init, TPIC_reset, TPIC_text, TPIC_scale, TPIC_graphics,
+     TPIC_move, TPIC_vector, TPIC_linetype, TPIC_put_text, TPIC_text_angle,
+     TPIC_justify_text, TPIC_point, TPIC_arrow},
     // No screen can be used yet: the first picture fails as a refused graphics mode does.
     {"vesa", "IBM PC/Clone with VESA SVGA graphics board [vesa mode]", 640, 480, 11, 7, 4, 4,
      unavailable_options, screen_unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
