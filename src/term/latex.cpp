@@ -490,10 +490,12 @@ void LATEX_options() {
     LATEX_write_options();
 }
 
+// Each output gets its own dot box in the preamble, whatever an earlier output left.
 void LATEX_init() {
     emtex = false;
     LATEX_posx = LATEX_posy = 0;
     LATEX_preamble("% TRELVIX: LaTeX picture");
+    LATEX_size = 0;
     LATEX_linetype(-1);
     LATEX_size = 0;
 }
@@ -502,6 +504,7 @@ void EMTEX_init() {
     emtex = true;
     LATEX_posx = LATEX_posy = 0;
     LATEX_preamble("% TRELVIX: LaTeX picture with emtex specials");
+    LATEX_size = 0;
     LATEX_linetype(-1);
 }
 

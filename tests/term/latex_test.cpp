@@ -1,0 +1,338 @@
+// The latex, emtex and eepic drivers, called directly on a temporary output file. Expected
+// texts are worked out from the drawing rules by hand (noted beside each case).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "expr/scanner.h"
+#include "settings/settings.h"
+#include "shell/util.h"
+#include "term/latex.h"
+#include "term/term.h"
+
+namespace {
+
+constexpr int EEPIC_ROW = 5, EMTEX_ROW = 6, LATEX_ROW = 16;
+
+class LatexTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_term = term;
+        saved_out = outfile;
+        for (int r : {EEPIC_ROW, EMTEX_ROW, LATEX_ROW}) saved_rows.push_back(term_tbl[r]);
+        ASSERT_STREQ(term_tbl[LATEX_ROW].name, "latex");
+        ASSERT_STREQ(term_tbl[EMTEX_ROW].name, "emtex");
+        ASSERT_STREQ(term_tbl[EEPIC_ROW].name, "eepic");
+        file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        outfile = file;
+        term = LATEX_ROW;
+        options("default");
+    }
+    void TearDown() override {
+        outfile = saved_out;
+        term = saved_term;
+        int i = 0;
+        for (int r : {EEPIC_ROW, EMTEX_ROW, LATEX_ROW}) term_tbl[r] = saved_rows[i++];
+        if (file) std::fclose(file);
+    }
+    std::string options(const std::string &text) {
+        std::snprintf(input_line, sizeof input_line, "%s", text.c_str());
+        num_tokens = scanner(input_line);
+        c_token = 0;
+        term_tbl[term].options();
+        return term_options;
+    }
+    // Starts a picture on the row: init, scale 1, graphics; the output so far is dropped.
+    void start(int r) {
+        term = r;
+        term_tbl[r].init();
+        term_tbl[r].scale(1.0, 1.0);
+        term_tbl[r].graphics();
+        output();
+    }
+    std::string output() {
+        std::fflush(file);
+        long end = std::ftell(file);
+        std::string s(static_cast<size_t>(end - taken), '\0');
+        std::fseek(file, taken, SEEK_SET);
+        size_t got = std::fread(s.data(), 1, s.size(), file);
+        s.resize(got);
+        std::fseek(file, 0, SEEK_END);
+        taken = end;
+        return s;
+    }
+    term_entry &t() { return term_tbl[term]; }
+
+    FILE *file = nullptr;
+    long taken = 0;
+    int saved_term = 0;
+    FILE *saved_out = nullptr;
+    std::vector<term_entry> saved_rows;
+};
+
+TEST_F(LatexTest, OptionsNameFontAndSizeAndReadTheirOwnTextBack) {
+    EXPECT_EQ(options("courier 12"), "courier 12 point");
+    EXPECT_EQ(t().v_char, 12u);
+    EXPECT_EQ(t().h_char, 12u);
+    // The written form is accepted again, with nothing left over.
+    EXPECT_EQ(options("courier 12 point"), "courier 12 point");
+    EXPECT_EQ(c_token, num_tokens);
+    EXPECT_EQ(options("r"), "roman 12 point");
+    EXPECT_EQ(options("14.9"), "roman 14 point");
+    EXPECT_EQ(options("c -3"), "courier 14 point");   // non-positive size ignored
+    EXPECT_EQ(t().v_char, 14u);
+    EXPECT_EQ(options("default"), "roman 10 point");
+    EXPECT_EQ(t().v_char, 45u);
+    EXPECT_EQ(t().h_char, 22u);
+}
+
+TEST_F(LatexTest, RefusedSizeKeepsTheOldOptions) {
+    options("courier 12");
+    EXPECT_THROW(options("roman 5000"), command_abort);
+    EXPECT_EQ(term_options, "courier 12 point");
+    EXPECT_EQ(options(""), "courier 12 point");
+    EXPECT_EQ(t().v_char, 12u);
+}
+
+TEST_F(LatexTest, InitAndPictureFrame) {
+    options("courier 11");
+    term = LATEX_ROW;
+    t().init();
+    std::string pre = output();
+    EXPECT_EQ(pre.rfind("% TRELVIX: LaTeX picture\n\\setlength{\\unitlength}{0.240900pt}\n"
+                        "\\ifx\\plotpoint\\undefined\\newsavebox{\\plotpoint}\\fi\n",
+                        0),
+              0u);
+    // Line type -1 writes its dot box once, in the preamble.
+    EXPECT_NE(pre.find("\\sbox{\\plotpoint}{\\rule[-0.500pt]{1.000pt}{1.000pt}}%\n"), std::string::npos);
+    EXPECT_EQ(t().scale(0.5, 2.0), 1);
+    EXPECT_EQ(t().xmax, 750u);
+    EXPECT_EQ(t().ymax, 1800u);
+    t().graphics();
+    // init forgot the thickness, so the first line type in the picture writes its box again.
+    t().linetype(-2);
+    t().text();
+    EXPECT_EQ(output(), "\\begin{picture}(750,1800)(0,0)\n\\font\\trelvix=cmtt10 at 11pt\n\\trelvix\n"
+                        "\\sbox{\\plotpoint}{\\rule[-0.500pt]{1.000pt}{1.000pt}}%\n\\end{picture}\n");
+    // Sizes TeX could not hold are clamped.
+    t().scale(1e12, 1e-12);
+    EXPECT_EQ(t().xmax, 65535u);
+    EXPECT_EQ(t().ymax, 0u);
+}
+
+// Vertical pieces of one polyline merge; after a move they stay apart. 100 units are
+// 24.09pt; the thickness of type 0 is 1pt, raised by half of it.
+TEST_F(LatexTest, StraightRulesMergeAlongAPolylineOnly) {
+    start(LATEX_ROW);
+    t().linetype(0);
+    output();   // its dot box
+    t().move(100, 100);
+    t().vector(100, 200);
+    t().vector(100, 300);
+    t().move(100, 300);
+    t().vector(100, 400);
+    t().text();
+    EXPECT_EQ(output(), "\\put(100.0,100.0){\\rule[-0.500pt]{1.000pt}{48.180pt}}\n"
+                        "\\put(100.0,300.0){\\rule[-0.500pt]{1.000pt}{24.090pt}}\n"
+                        "\\end{picture}\n");
+}
+
+TEST_F(LatexTest, ShortOrReversedHorizontalRules) {
+    start(LATEX_ROW);
+    t().linetype(0);
+    output();   // its dot box
+    t().move(100, 100);
+    t().vector(102, 100);   // shorter than 1pt = 4.15 units: a dot
+    t().move(300, 50);
+    t().vector(200, 50);    // drawn leftwards: the rule starts at 200
+    t().text();
+    EXPECT_EQ(output(), "\\put(100.0,100.0){\\usebox{\\plotpoint}}\n"
+                        "\\put(200.0,50.0){\\rule[-0.500pt]{24.090pt}{1.000pt}}\n"
+                        "\\end{picture}\n");
+}
+
+// (0,0) to (100,10) with ds = 1/0.2409: s = 0.1, run r = 10.25 ds (10.25pt), h0 = ds,
+// e = 10 - ds = 5.849, n = trunc(2e + 0.5) = 12, stepy = e/12 = 0.4874, stepx = (100 - r)/11
+// = 5.2228, y0 = -(0.4874 - ds)/2 = 1.832; caps at y -ds/2, displaced by (100 - r/2, 10).
+TEST_F(LatexTest, SlopedLineIsAStaircaseWithEndCaps) {
+    start(LATEX_ROW);
+    t().linetype(0);
+    output();   // its dot box
+    t().move(0, 0);
+    t().vector(100, 10);
+    EXPECT_EQ(output(), "\\multiput(0.00,1.83)(5.223,0.487){12}{\\rule{10.250pt}{0.117pt}}\n"
+                        "\\multiput(0.00,-2.08)(78.726,10.000){2}{\\rule{5.125pt}{1.000pt}}\n");
+}
+
+// Type 3 spaces dots 3pt = 12.4533 units apart. The first segment has dots at 0 and 12.45
+// and leaves 0.606 of a spacing; the second continues the same spacing at 24.91 and 37.36.
+TEST_F(LatexTest, DottedPolylineKeepsItsSpacingAcrossJoints) {
+    start(LATEX_ROW);
+    t().linetype(3);
+    output();
+    t().move(0, 0);
+    t().vector(20, 0);
+    t().vector(40, 0);
+    t().text();
+    EXPECT_EQ(output(), "\\multiput(0.00,0.00)(12.453,0.000){2}{\\usebox{\\plotpoint}}\n"
+                        "\\multiput(24.91,0.00)(12.453,0.000){2}{\\usebox{\\plotpoint}}\n"
+                        "\\put(40,0){\\usebox{\\plotpoint}}\n"   // the owed dot at the end
+                        "\\end{picture}\n");
+}
+
+TEST_F(LatexTest, ArrowsTakeLatexSlopesOrAStaircaseWithAHead) {
+    start(LATEX_ROW);
+    struct arrow_case {
+        unsigned sx, sy, ex, ey;
+        int head;
+        const char *begins;   // first line written
+        const char *ends;     // last line written
+    };
+    const arrow_case cases[] = {
+        {100, 100, 300, 200, 1, "\\put(100,100){\\vector(2,1){200}}\n", nullptr},
+        {300, 200, 100, 100, 0, "\\put(300,200){\\line(-2,-1){200}}\n", nullptr},
+        {50, 80, 50, 20, 1, "\\put(50,80){\\vector(0,-1){60}}\n", nullptr},
+        {50, 20, 90, 20, 1, "\\put(50,20){\\vector(1,0){40}}\n", nullptr},
+        // Slope 0.6 is nearest to 2/3: the shaft is ruled, the head a zero-length vector.
+        {100, 100, 200, 160, 1, nullptr, "\\put(200,160){\\vector(3,2){0}}\n"},
+    };
+    for (const arrow_case &c : cases) {
+        t().arrow(c.sx, c.sy, c.ex, c.ey, c.head);
+        std::string out = output();
+        if (c.begins) {
+            EXPECT_EQ(out, c.begins);
+        }
+        if (c.ends) {
+            EXPECT_NE(out.find("\\multiput("), std::string::npos) << out;
+            ASSERT_GE(out.size(), std::string(c.ends).size());
+            EXPECT_EQ(out.substr(out.size() - std::string(c.ends).size()), c.ends) << out;
+        }
+    }
+}
+
+TEST_F(LatexTest, TextsAreJustifiedAndStackedOnLineBreaks) {
+    start(LATEX_ROW);
+    t().justify_text(0);
+    t().put_text(10, 20, "left");
+    t().justify_text(1);
+    t().put_text(10, 20, "");   // nothing
+    t().put_text(10, 20, "a\\\\b");
+    t().justify_text(2);
+    EXPECT_EQ(t().text_angle(1), 1);
+    t().put_text(10, 20, "$x^2$");
+    EXPECT_EQ(output(), "\\put(10,20){\\makebox(0,0)[l]{left}}\n"
+                        "\\put(10,20){\\makebox(0,0){\\shortstack{a\\\\b}}}\n"
+                        "\\put(10,20){\\makebox(0,0)[r]{$x^2$}}\n");
+}
+
+TEST_F(LatexTest, PointsAreSymbolsModuloTwelve) {
+    start(LATEX_ROW);
+    t().point(5, 6, -1);
+    t().point(5, 6, 13);
+    t().point(5, 6, 11);
+    EXPECT_EQ(output(), "\\put(5,6){\\rule{1pt}{1pt}}\n\\put(5,6){\\makebox(0,0){$+$}}\n\\put(5,6){\\circle*{24}}\n");
+}
+
+// Markup passes; only what could never sit inside the label's braces is changed.
+TEST(LatexLabel, MarkupPassesAndBreakingTextIsNeutralised) {
+    const struct {
+        const char *in, *out;
+    } cases[] = {
+        {"$\\alpha^2_{ij}$ \\textbf{bold}", "$\\alpha^2_{ij}$ \\textbf{bold}"},
+        {"a\\\\b \\% \\{ \\}", "a\\\\b \\% \\{ \\}"},
+        {"50%", "50\\%"},
+        {"a}b}", "a\\}b\\}"},
+        {"{open {x}", "{open {x}}"},
+        {"C:\\", "C:\\textbackslash{}"},
+        {"item #1", "item \\#1"},
+        {"a\nb\tc\x7f", "a b c "},
+        {"x\\\n", "x\\ "},
+        {"^^M", "^{}^M"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(latex_label_text(c.in), c.out) << c.in;
+}
+
+TEST_F(LatexTest, EmtexDrawsWithSpecialsAndNamesItsWidth) {
+    term = LATEX_ROW;
+    t().linetype(0);   // whatever thickness was left, init writes its own width
+    output();
+    term = EMTEX_ROW;
+    t().init();
+    std::string pre = output();
+    EXPECT_EQ(pre.rfind("% TRELVIX: LaTeX picture with emtex specials\n", 0), 0u);
+    EXPECT_NE(pre.find("\\special{em:linewidth 1.0pt}%\n"), std::string::npos);
+    t().scale(1, 1);
+    t().graphics();
+    output();
+    t().linetype(1);
+    t().move(10, 10);
+    t().vector(20, 30);
+    t().vector(20, 30);   // zero length: no lineto
+    t().vector(40, 30);
+    t().text();
+    EXPECT_EQ(output(), "\\sbox{\\plotpoint}{\\rule[-0.175pt]{0.350pt}{0.350pt}}%\n"
+                        "\\special{em:linewidth 0.3pt}%\n"
+                        "\\put(10,10){\\special{em:moveto}}\n"
+                        "\\put(20,30){\\special{em:lineto}}\n"
+                        "\\put(40,30){\\special{em:lineto}}\n"
+                        "\\end{picture}\n");
+    t().reset();
+}
+
+TEST_F(LatexTest, EepicSplitsLongPathsAtFiftyPoints) {
+    term = EEPIC_ROW;
+    t().init();
+    std::string pre = output();
+    EXPECT_EQ(pre.rfind("% TRELVIX: LaTeX picture using EEPIC macros\n\\setlength{\\unitlength}{0.240900pt}\n", 0), 0u);
+    t().scale(1, 1);
+    t().graphics();
+    EXPECT_EQ(output(), "\\begin{picture}(1500,900)(0,0)\n\\tenrm\n");
+    t().linetype(4);   // 4 mod 3 = 1
+    t().move(0, 0);
+    for (unsigned i = 1; i < 120; i++) t().vector(i, 2 * i);
+    t().text();
+    std::string out = output();
+    // 120 points: 50 in the first path, then 50 and 22, each starting where the previous ended.
+    std::string expect;
+    unsigned i = 0;
+    for (unsigned count : {50u, 50u, 22u}) {
+        expect += "\\thicklines \\path";
+        for (unsigned k = 0; k < count; k++, i++) expect += "(" + std::to_string(i) + "," + std::to_string(2 * i) + ")";
+        i--;
+        expect += "\n";
+    }
+    EXPECT_EQ(out, expect + "\\end{picture}\n");
+}
+
+TEST_F(LatexTest, EepicTextsPointsAndArrowsCloseTheOpenPath) {
+    term = EEPIC_ROW;
+    t().init();
+    t().scale(1, 1);
+    t().graphics();
+    output();
+    t().linetype(-1);
+    t().move(1, 2);
+    t().vector(3, 4);
+    t().put_text(5, 6, "t");
+    t().move(1, 2);
+    t().vector(3, 4);
+    t().arrow(0, 0, 10, 0, 1);
+    t().point(7, 8, 0);
+    t().text_angle(1);
+    t().justify_text(2);
+    t().put_text(5, 6, "v");
+    EXPECT_EQ(output(), "\\thinlines \\drawline[-50](1,2)(3,4)\n"
+                        "\\put(5,6){\\makebox(0,0)[l]{t}}\n"
+                        "\\thinlines \\drawline[-50](1,2)(3,4)\n"
+                        "\\put(0,0){\\vector(1,0){10}}\n"
+                        "\\put(7,8){\\raisebox{-1.2pt}{\\makebox(0,0){$\\Diamond$}}}\n"
+                        "\\put(5,6){\\makebox(0,0)[lt]{\\shortstack{v}}}\n");
+    t().text_angle(0);
+    t().justify_text(0);
+}
+
+}  // namespace
