@@ -372,8 +372,9 @@ std::string latex_label_text(const char *s) {
         } else if (c == '#') {
             out += "\\#";
         } else if (c == '^' && p[1] == '^') {
-            // TeX reads ^^M as an end of line, which drops the rest of the line.
-            out += "^{}";
+            // TeX reads ^^M as an end of line, which drops the rest of the line; the empty
+            // groups keep a formula valid (an empty superscript, then one on an empty atom).
+            out += "^{}{}";
         } else if (c == '{') {
             depth++;
             out += '{';

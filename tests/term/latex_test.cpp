@@ -251,7 +251,7 @@ TEST(LatexLabel, MarkupPassesAndBreakingTextIsNeutralised) {
         {"item #1", "item \\#1"},
         {"a\nb\tc\x7f", "a b c "},
         {"x\\\n", "x\\ "},
-        {"^^M", "^{}^M"},
+        {"$x^^M$", "$x^{}{}^M$"},
     };
     for (const auto &c : cases) EXPECT_EQ(latex_label_text(c.in), c.out) << c.in;
 }
