@@ -303,7 +303,8 @@ void b_line(unsigned int x1, unsigned int y1, unsigned int x2, unsigned int y2) 
     if (lo <= hi) {
         b_maskcount = static_cast<unsigned>((b_maskcount + static_cast<unsigned long long>(lo - 1)) % 16);
         long long k = minor_moves(lo - 1);
-        long long counter = (lo - 1) * minor - k * major;
+        long long counter = static_cast<long long>(static_cast<__int128>(lo - 1) * minor -
+                                                   static_cast<__int128>(k) * major);
         long long a = start + inc * (lo - 1);
         long long b = (x_major ? ay : ax) + (x_major ? yinc : xinc) * k;
         int binc = x_major ? yinc : xinc;
