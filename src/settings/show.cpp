@@ -10,10 +10,11 @@
 #include "shell/util.h"
 #include "term/term.h"
 
+const char *const version_text = "1.0";
+const char *const patchlevel_text = "0";
+
 namespace {
 
-const char *version_text = "1.0";
-const char *patchlevel_text = "0";
 // Fixed with each release rather than taken from the compiler, so that every build of the
 // same source prints the same report.
 const char *date_text = "Dec 22 2026";
