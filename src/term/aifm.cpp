@@ -1,6 +1,7 @@
 // The "aifm" driver: an Adobe Illustrator 3 document, one group ("u" ... "U") per picture.
 // Device units are tenths of a point; paths are stroked when the next one starts.
 #include "term/aifm.h"
+#include "term/post.h"
 
 #include <cmath>
 #include <cstdio>
@@ -38,42 +39,12 @@ void AI_write_options() {
                              ai_fontsize);
 }
 
-// The name lands in a PostScript name literal ("/_name"); letters, digits and "-_.+" cover
-// every real font name and cannot end the name or start another token.
-bool valid_font_name(const std::string &name) {
-    if (name.empty()) return false;
-    for (unsigned char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '-' || c == '_' || c == '.' || c == '+';
-        if (!ok) return false;
-    }
-    return true;
-}
 
 void AI_stroke_path() {
     if (ai_stroke) std::fputs("S\n", outfile);
     ai_stroke = false;
 }
 
-// A PostScript string body for any bytes: delimiters and backslash escaped, control and
-// non-ASCII bytes as octal, so the file stays balanced and 7-bit clean.
-void AI_write_string(const char *s) {
-    std::string out;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(s); *p; ++p) {
-        unsigned char c = *p;
-        if (c == '(' || c == ')' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 32 || c >= 127) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\%03o", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    std::fputs(out.c_str(), outfile);
-}
 
 struct ai_line_style {
     double width;
@@ -122,7 +93,7 @@ void AI_options() {
     if (!END_OF_COMMAND() && isstring(c_token)) {
         char name[NAME_LIMIT + 1];
         quote_str(name, c_token);
-        if (!valid_font_name(name))
+        if (!ps_valid_font_name(name))
             int_error("font name may hold only letters, digits and \"-_.+\"", c_token);
         font = name;
         c_token++;
@@ -234,7 +205,7 @@ void AI_put_text(unsigned int x, unsigned int y, const char *str) {
     else
         std::fprintf(outfile, "[ 1 0 0 1 %.2f %.2f] e\n", x / 10.0, y / 10.0 - shift);
     std::fputc('(', outfile);
-    AI_write_string(str ? str : "");
+    PS_write_string(str ? str : "");
     std::fputs(") t\nT\n", outfile);
     ai_path_count = 0;
 }

@@ -118,17 +118,6 @@ long long clamp_trunc(double d, long long lo, long long hi) {
     return static_cast<long long>(d);
 }
 
-// The font name lands in "/name findfont", in a DSC comment and, for pslatex, inside a TeX
-// \special; letters, digits and "-_.+" cover every real font name and cannot break out of any.
-bool valid_font_name(const std::string &name) {
-    if (name.empty()) return false;
-    for (unsigned char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '-' || c == '_' || c == '.' || c == '+';
-        if (!ok) return false;
-    }
-    return true;
-}
 
 void PS_write_options() {
     term_options = strprintf("%s %s %s \"%s\" %d", ps_eps ? "eps" : (ps_portrait ? "portrait" : "landscape"),
@@ -141,25 +130,6 @@ void PSLATEX_write_options() {
                              PSLATEX_rotate ? "rotate" : "norotate");
 }
 
-// A PostScript string literal for any bytes: the delimiters and the backslash are escaped,
-// and control and non-ASCII bytes written as octal so the file stays 7-bit clean.
-void PS_write_string(const char *s) {
-    std::string out;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(s); *p; ++p) {
-        unsigned char c = *p;
-        if (c == '(' || c == ')' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 32 || c >= 127) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\%03o", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    std::fputs(out.c_str(), outfile);
-}
 
 // The picture size in points of the unrotated page, from the size factors.
 void PS_box_corner(long long *x, long long *y) {
@@ -191,6 +161,38 @@ void PS_path_element(long long x, long long y, bool draw) {
 }
 
 }  // namespace
+
+// The font name lands in "/name findfont", in a DSC comment and, for pslatex, inside a TeX
+// \special; letters, digits and "-_.+" cover every real font name and cannot break out of any.
+bool ps_valid_font_name(const std::string &name) {
+    if (name.empty()) return false;
+    for (unsigned char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '-' || c == '_' || c == '.' || c == '+';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// A PostScript string literal for any bytes: the delimiters and the backslash are escaped,
+// and control and non-ASCII bytes written as octal so the file stays 7-bit clean.
+void PS_write_string(const char *s) {
+    std::string out;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(s); *p; ++p) {
+        unsigned char c = *p;
+        if (c == '(' || c == ')' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 32 || c >= 127) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\%03o", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    std::fputs(out.c_str(), outfile);
+}
 
 void PS_options() {
     // The text of the unchanged settings stands until the new ones are all read, so that a
@@ -246,7 +248,7 @@ void PS_options() {
     if (!END_OF_COMMAND() && isstring(c_token)) {
         char name[PS_FONT_LIMIT + 1];
         quote_str(name, c_token);
-        if (!valid_font_name(name)) {
+        if (!ps_valid_font_name(name)) {
             PS_write_options();
             int_error("font name may hold only letters, digits and \"-_.+\"", c_token);
         }

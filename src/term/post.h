@@ -1,5 +1,6 @@
 // Entries of the "postscript" and "pslatex" rows of the terminal table.
 #pragma once
+#include <string>
 
 void PS_options();
 void PS_init();
@@ -23,3 +24,10 @@ void PSLATEX_graphics();
 void PSLATEX_put_text(unsigned int x, unsigned int y, const char *str);
 int PSLATEX_text_angle(int angle);
 int PSLATEX_justify_text(int mode);
+
+// Shared with the other PostScript-based drivers:
+// writes the body of a PostScript string for any bytes (delimiters and backslash escaped,
+// control and non-ASCII bytes as octal), so any text leaves the file balanced and 7-bit clean;
+void PS_write_string(const char *s);
+// a font name that can break out of neither a name literal, a comment nor a TeX \special.
+bool ps_valid_font_name(const std::string &name);
