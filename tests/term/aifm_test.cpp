@@ -4,63 +4,27 @@
 #include <cstdio>
 #include <string>
 
-#include "expr/scanner.h"
 #include "settings/settings.h"
 #include "shell/util.h"
 #include "term/aifm.h"
 #include "term/term.h"
+#include "driver_fixture.h"
 
 namespace {
 
 constexpr int AI_ROW = 3;
 
-class AifmTest : public ::testing::Test {
+class AifmTest : public DriverTest {
 protected:
-    void SetUp() override {
-        saved_term = term;
-        saved_out = outfile;
-        saved_row = term_tbl[AI_ROW];
-        ASSERT_STREQ(term_tbl[AI_ROW].name, "aifm");
-        term = AI_ROW;
-        file = std::tmpfile();
-        ASSERT_NE(file, nullptr);
-        outfile = file;
+    AifmTest() : DriverTest({{AI_ROW, "aifm"}}) {}
+    void prepare() override {
         options("default");
         AI_text_angle(0);
         AI_justify_text(0);
         AI_init();
         output();   // discard the header
     }
-    void TearDown() override {
-        outfile = saved_out;
-        term = saved_term;
-        term_tbl[AI_ROW] = saved_row;
-        if (file) std::fclose(file);
-    }
-    std::string options(const std::string &text) {
-        std::snprintf(input_line, sizeof input_line, "%s", text.c_str());
-        num_tokens = scanner(input_line);
-        c_token = 0;
-        AI_options();
-        return term_options;
-    }
-    // Everything written since the last call.
-    std::string output() {
-        std::fflush(file);
-        long end = std::ftell(file);
-        std::string s(static_cast<size_t>(end - taken), '\0');
-        std::fseek(file, taken, SEEK_SET);
-        s.resize(std::fread(s.data(), 1, s.size(), file));
-        std::fseek(file, 0, SEEK_END);
-        taken = end;
-        return s;
-    }
-
-    FILE *file = nullptr;
-    FILE *saved_out = nullptr;
-    int saved_term = 0;
-    term_entry saved_row;
-    long taken = 0;
+    void parse_options() override { AI_options(); }
 };
 
 TEST_F(AifmTest, OptionTextsAreCanonicalAndAcceptedAgain) {
@@ -111,9 +75,7 @@ TEST_F(AifmTest, RefusedOptionsChangeNothing) {
                             "portrait", "m 'Courier' 10 x"}) {
         SCOPED_TRACE(bad);
         options("'Helvetica' 20");
-        std::snprintf(input_line, sizeof input_line, "%s", bad);
-        num_tokens = scanner(input_line);
-        c_token = 0;
+        scan(bad);
         EXPECT_THROW(AI_options(), command_abort);
         EXPECT_EQ(term_options, "monochrome \"Helvetica\" 20");
         EXPECT_EQ(term_tbl[AI_ROW].v_char, 200u);

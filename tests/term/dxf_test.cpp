@@ -10,57 +10,27 @@
 #include "shell/util.h"
 #include "term/dxf.h"
 #include "term/term.h"
+#include "driver_fixture.h"
 
 namespace {
 
 constexpr int DXF_ROW = 4;
 
-class DxfTest : public ::testing::Test {
+class DxfTest : public DriverTest {
 protected:
-    void SetUp() override {
-        saved_term = term;
-        saved_out = outfile;
-        saved_row = term_tbl[DXF_ROW];
-        ASSERT_STREQ(term_tbl[DXF_ROW].name, "dxf");
-        term = DXF_ROW;
-        file = std::tmpfile();
-        ASSERT_NE(file, nullptr);
-        outfile = file;
+    DxfTest() : DriverTest({{DXF_ROW, "dxf"}}) {}
+    void prepare() override {
         DXF_init();
         DXF_justify_text(0);
         DXF_text_angle(0);
     }
-    void TearDown() override {
-        // Leave no picture open for the next test.
-        DXF_text();
-        outfile = saved_out;
-        term = saved_term;
-        term_tbl[DXF_ROW] = saved_row;
-        if (file) std::fclose(file);
-    }
-    // Everything written since the last call.
-    std::string output() {
-        std::fflush(file);
-        long end = std::ftell(file);
-        std::string s(static_cast<size_t>(end - taken), '\0');
-        std::fseek(file, taken, SEEK_SET);
-        size_t got = std::fread(s.data(), 1, s.size(), file);
-        s.resize(got);
-        std::fseek(file, 0, SEEK_END);
-        taken = end;
-        return s;
-    }
+    // Leave no picture open for the next test.
+    void finish() override { DXF_text(); }
     // Starts a picture and drops its head.
     void begin() {
         DXF_graphics();
         output();
     }
-
-    int saved_term = 0;
-    FILE *saved_out = nullptr;
-    term_entry saved_row{};
-    FILE *file = nullptr;
-    long taken = 0;
 };
 
 // Group code and value pairs, as they appear in the file.

@@ -5,42 +5,21 @@
 #include <cstdio>
 #include <string>
 
-#include "expr/scanner.h"
 #include "shell/util.h"
 #include "term/gpic.h"
 #include "term/term.h"
+#include "driver_fixture.h"
 
 namespace {
 
 constexpr int GPIC_ROW = 10;
 
-class GpicTest : public ::testing::Test {
+class GpicTest : public DriverTest {
 protected:
-    void SetUp() override {
-        saved_term = term;
-        saved_out = outfile;
-        saved_row = term_tbl[GPIC_ROW];
-        ASSERT_STREQ(term_tbl[GPIC_ROW].name, "gpic");
-        term = GPIC_ROW;
-        file = std::tmpfile();
-        ASSERT_NE(file, nullptr);
-        outfile = file;
-        options("");
-    }
-    void TearDown() override {
-        options("");
-        outfile = saved_out;
-        term = saved_term;
-        term_tbl[GPIC_ROW] = saved_row;
-        if (file) std::fclose(file);
-    }
-    std::string options(const std::string &text) {
-        std::snprintf(input_line, sizeof input_line, "%s", text.c_str());
-        num_tokens = scanner(input_line);
-        c_token = 0;
-        GPIC_options();
-        return term_options;
-    }
+    GpicTest() : DriverTest({{GPIC_ROW, "gpic"}}) {}
+    void prepare() override { options(""); }
+    void finish() override { options(""); }
+    void parse_options() override { GPIC_options(); }
     void start() {
         GPIC_init();
         GPIC_justify_text(0);
@@ -48,21 +27,6 @@ protected:
         GPIC_graphics();
         output();
     }
-    std::string output() {
-        std::fflush(file);
-        long end = std::ftell(file);
-        std::string s(static_cast<size_t>(end - taken), '\0');
-        std::fseek(file, taken, SEEK_SET);
-        s.resize(std::fread(s.data(), 1, s.size(), file));
-        std::fseek(file, 0, SEEK_END);
-        taken = end;
-        return s;
-    }
-    FILE *file = nullptr;
-    FILE *saved_out = nullptr;
-    int saved_term = 0;
-    term_entry saved_row{};
-    long taken = 0;
 };
 
 TEST_F(GpicTest, OriginNeedsBothValues) {

@@ -8,66 +8,30 @@
 #include <string>
 #include <vector>
 
-#include "expr/scanner.h"
 #include "settings/settings.h"
 #include "shell/util.h"
 #include "term/hpgl.h"
 #include "term/term.h"
+#include "driver_fixture.h"
 
 namespace {
 
 constexpr int HPGL_ROW = 12, PCL_ROW = 21;
 
-class HpglTest : public ::testing::Test {
+class HpglTest : public DriverTest {
 protected:
-    void SetUp() override {
-        saved_term = term;
-        saved_out = outfile;
-        saved_rows[0] = term_tbl[HPGL_ROW];
-        saved_rows[1] = term_tbl[PCL_ROW];
-        ASSERT_STREQ(term_tbl[HPGL_ROW].name, "hpgl");
-        ASSERT_STREQ(term_tbl[PCL_ROW].name, "pcl5");
-        file = std::tmpfile();
-        ASSERT_NE(file, nullptr);
-        outfile = file;
+    HpglTest() : DriverTest({{HPGL_ROW, "hpgl"}, {PCL_ROW, "pcl5"}}) {}
+    void prepare() override {
         // The font sizes live in the driver; put every font back to its documented size
         // (216 / (2 x 15.428571428571429) is the stick font's pitch 7).
         term = PCL_ROW;
         options("landscape stick 15.428571428571429");
         options("landscape cg_times 14");
         options("landscape univers 14");
-        term_tbl[PCL_ROW] = saved_rows[1];
+        restore_row(PCL_ROW);
         term = HPGL_ROW;
     }
-    void TearDown() override {
-        outfile = saved_out;
-        term = saved_term;
-        term_tbl[HPGL_ROW] = saved_rows[0];
-        term_tbl[PCL_ROW] = saved_rows[1];
-        if (file) std::fclose(file);
-    }
-    void scan(const std::string &text) {
-        std::snprintf(input_line, sizeof input_line, "%s", text.c_str());
-        num_tokens = scanner(input_line);
-        c_token = 0;
-    }
-    std::string options(const std::string &text) {
-        scan(text);
-        PCL_options();
-        return term_options;
-    }
-    // Everything written since the last call.
-    std::string output() {
-        std::fflush(file);
-        long end = std::ftell(file);
-        std::string s(static_cast<size_t>(end - taken), '\0');
-        std::fseek(file, taken, SEEK_SET);
-        size_t got = std::fread(s.data(), 1, s.size(), file);
-        s.resize(got);
-        std::fseek(file, 0, SEEK_END);
-        taken = end;
-        return s;
-    }
+    void parse_options() override { PCL_options(); }
     void hpgl_page() {
         term = HPGL_ROW;
         HPGL_init();
@@ -80,12 +44,6 @@ protected:
         PCL_graphics();
         output();
     }
-
-    FILE *file = nullptr;
-    FILE *saved_out = nullptr;
-    int saved_term = 0;
-    term_entry saved_rows[2];
-    long taken = 0;
 };
 
 // An independent reading of the "PE" number format: 63..126 carry more groups, 191..254 end

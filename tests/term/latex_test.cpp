@@ -7,45 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "expr/scanner.h"
 #include "settings/settings.h"
 #include "shell/util.h"
 #include "term/latex.h"
 #include "term/term.h"
+#include "driver_fixture.h"
 
 namespace {
 
 constexpr int EEPIC_ROW = 5, EMTEX_ROW = 6, LATEX_ROW = 16;
 
-class LatexTest : public ::testing::Test {
+class LatexTest : public DriverTest {
 protected:
-    void SetUp() override {
-        saved_term = term;
-        saved_out = outfile;
-        for (int r : {EEPIC_ROW, EMTEX_ROW, LATEX_ROW}) saved_rows.push_back(term_tbl[r]);
-        ASSERT_STREQ(term_tbl[LATEX_ROW].name, "latex");
-        ASSERT_STREQ(term_tbl[EMTEX_ROW].name, "emtex");
-        ASSERT_STREQ(term_tbl[EEPIC_ROW].name, "eepic");
-        file = std::tmpfile();
-        ASSERT_NE(file, nullptr);
-        outfile = file;
-        term = LATEX_ROW;
-        options("default");
-    }
-    void TearDown() override {
-        outfile = saved_out;
-        term = saved_term;
-        int i = 0;
-        for (int r : {EEPIC_ROW, EMTEX_ROW, LATEX_ROW}) term_tbl[r] = saved_rows[i++];
-        if (file) std::fclose(file);
-    }
-    std::string options(const std::string &text) {
-        std::snprintf(input_line, sizeof input_line, "%s", text.c_str());
-        num_tokens = scanner(input_line);
-        c_token = 0;
-        term_tbl[term].options();
-        return term_options;
-    }
+    LatexTest()
+        : DriverTest({{LATEX_ROW, "latex"}, {EMTEX_ROW, "emtex"}, {EEPIC_ROW, "eepic"}}) {}
+    void prepare() override { options("default"); }
     // Starts a picture on the row: init, scale 1, graphics; the output so far is dropped.
     void start(int r) {
         term = r;
@@ -54,24 +30,7 @@ protected:
         term_tbl[r].graphics();
         output();
     }
-    std::string output() {
-        std::fflush(file);
-        long end = std::ftell(file);
-        std::string s(static_cast<size_t>(end - taken), '\0');
-        std::fseek(file, taken, SEEK_SET);
-        size_t got = std::fread(s.data(), 1, s.size(), file);
-        s.resize(got);
-        std::fseek(file, 0, SEEK_END);
-        taken = end;
-        return s;
-    }
     term_entry &t() { return term_tbl[term]; }
-
-    FILE *file = nullptr;
-    long taken = 0;
-    int saved_term = 0;
-    FILE *saved_out = nullptr;
-    std::vector<term_entry> saved_rows;
 };
 
 TEST_F(LatexTest, OptionsNameFontAndSizeAndReadTheirOwnTextBack) {

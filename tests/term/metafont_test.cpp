@@ -10,22 +10,16 @@
 #include "shell/util.h"
 #include "term/metafont.h"
 #include "term/term.h"
+#include "driver_fixture.h"
 
 namespace {
 
 constexpr int MF_ROW = 17;
 
-class MetafontTest : public ::testing::Test {
+class MetafontTest : public DriverTest {
 protected:
-    void SetUp() override {
-        ASSERT_STREQ(term_tbl[MF_ROW].name, "mf");
-        saved_term = term;
-        saved_out = outfile;
-        saved_row = term_tbl[MF_ROW];
-        term = MF_ROW;
-        file = std::tmpfile();
-        ASSERT_NE(file, nullptr);
-        outfile = file;
+    MetafontTest() : DriverTest({{MF_ROW, "mf"}}) {}
+    void prepare() override {
         MF_scale(1.0, 1.0);
         MF_text_angle(0);
         MF_justify_text(0);
@@ -33,28 +27,7 @@ protected:
         MF_graphics();
         output();
     }
-    void TearDown() override {
-        MF_scale(1.0, 1.0);  // the driver's own size state
-        outfile = saved_out;
-        term = saved_term;
-        term_tbl[MF_ROW] = saved_row;
-        if (file) std::fclose(file);
-    }
-    std::string output() {
-        std::fflush(file);
-        long end = std::ftell(file);
-        std::string s(static_cast<size_t>(end - taken), '\0');
-        std::fseek(file, taken, SEEK_SET);
-        s.resize(std::fread(s.data(), 1, s.size(), file));
-        std::fseek(file, 0, SEEK_END);
-        taken = end;
-        return s;
-    }
-    int saved_term = 0;
-    FILE *saved_out = nullptr;
-    term_entry saved_row{};
-    FILE *file = nullptr;
-    long taken = 0;
+    void finish() override { MF_scale(1.0, 1.0); }   // the driver's own size state
 };
 
 TEST_F(MetafontTest, dashes_run_on_across_vectors_and_restart_on_move) {

@@ -11,11 +11,11 @@
 #include <sstream>
 #include <string>
 
-#include "expr/scanner.h"
 #include "settings/settings.h"
 #include "shell/util.h"
 #include "term/mif.h"
 #include "term/term.h"
+#include "driver_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -86,16 +86,10 @@ TEST(MifReader, RefusesBrokenFiles) {
     }
 }
 
-class MifTest : public ::testing::Test {
+class MifTest : public DriverTest {
 protected:
-    void SetUp() override {
-        saved_term = term;
-        saved_out = outfile;
-        ASSERT_STREQ(term_tbl[MIF_ROW].name, "mif");
-        term = MIF_ROW;
-        file = std::tmpfile();
-        ASSERT_NE(file, nullptr);
-        outfile = file;
+    MifTest() : DriverTest({{MIF_ROW, "mif"}}) {}
+    void prepare() override {
         MIF_reset();
         options("colour polyline");
         MIF_init();
@@ -107,40 +101,16 @@ protected:
         MIF_move(0, 0);
         output();
     }
-    void TearDown() override {
+    void finish() override {
         MIF_reset();
         xsize = ysize = 1.0f;
         term_init = false;
-        outfile = saved_out;
-        term = saved_term;
-        if (file) std::fclose(file);
     }
-    std::string options(const std::string &text) {
-        std::snprintf(input_line, sizeof input_line, "%s", text.c_str());
-        num_tokens = scanner(input_line);
-        c_token = 0;
-        MIF_options();
-        return term_options;
-    }
-    std::string output() {
-        std::fflush(file);
-        long end = std::ftell(file);
-        std::string s(static_cast<size_t>(end - taken), '\0');
-        std::fseek(file, taken, SEEK_SET);
-        s.resize(std::fread(s.data(), 1, s.size(), file));
-        std::fseek(file, 0, SEEK_END);
-        taken = end;
-        return s;
-    }
+    void parse_options() override { MIF_options(); }
     std::string whole() {
         taken = 0;
         return output();
     }
-
-    FILE *file = nullptr;
-    FILE *saved_out = nullptr;
-    int saved_term = 0;
-    long taken = 0;
 };
 
 TEST_F(MifTest, OptionsInTheirOrderAndRefusals) {
@@ -165,9 +135,7 @@ TEST_F(MifTest, OptionsInTheirOrderAndRefusals) {
     for (const char *bad : {"vectors colour", "m v x", "color", "Monochrome", "help v"}) {
         SCOPED_TRACE(bad);
         options("monochrome vectors");
-        std::snprintf(input_line, sizeof input_line, "%s", bad);
-        num_tokens = scanner(input_line);
-        c_token = 0;
+        scan(bad);
         EXPECT_THROW(MIF_options(), command_abort);
         EXPECT_EQ(term_options, "monochrome vectors");
         EXPECT_EQ(options(""), "monochrome vectors");

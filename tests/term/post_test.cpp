@@ -6,29 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "expr/scanner.h"
 #include "settings/settings.h"
 #include "shell/util.h"
 #include "term/post.h"
 #include "term/term.h"
+#include "driver_fixture.h"
 
 namespace {
 
 constexpr int PS_ROW = 22, PSLATEX_ROW = 23;
 
-class PostTest : public ::testing::Test {
+class PostTest : public DriverTest {
 protected:
-    void SetUp() override {
-        saved_term = term;
-        saved_out = outfile;
-        saved_rows[0] = term_tbl[PS_ROW];
-        saved_rows[1] = term_tbl[PSLATEX_ROW];
-        ASSERT_STREQ(term_tbl[PS_ROW].name, "postscript");
-        ASSERT_STREQ(term_tbl[PSLATEX_ROW].name, "pslatex");
+    PostTest() : DriverTest({{PS_ROW, "postscript"}, {PSLATEX_ROW, "pslatex"}}) {}
+    void prepare() override {
         xsize = ysize = 1.0f;
-        file = std::tmpfile();
-        ASSERT_NE(file, nullptr);
-        outfile = file;
         // Every test starts from the documented defaults; "default" alone keeps solid lines.
         use_row(PSLATEX_ROW);
         options("default");
@@ -36,38 +28,8 @@ protected:
         options("default dashed");
         output();   // discard
     }
-    void TearDown() override {
-        outfile = saved_out;
-        term = saved_term;
-        term_tbl[PS_ROW] = saved_rows[0];
-        term_tbl[PSLATEX_ROW] = saved_rows[1];
-        xsize = ysize = 1.0f;
-        if (file) std::fclose(file);
-    }
+    void finish() override { xsize = ysize = 1.0f; }
     void use_row(int r) { term = r; }
-    void scan(const std::string &text) {
-        std::snprintf(input_line, sizeof input_line, "%s", text.c_str());
-        num_tokens = scanner(input_line);
-        c_token = 0;
-    }
-    // Runs the current row's option parser on text and returns the option text.
-    std::string options(const std::string &text) {
-        scan(text);
-        term_tbl[term].options();
-        return term_options;
-    }
-    // Everything written since the last call.
-    std::string output() {
-        std::fflush(file);
-        long end = std::ftell(file);
-        std::string s(static_cast<size_t>(end - taken), '\0');
-        std::fseek(file, taken, SEEK_SET);
-        size_t got = std::fread(s.data(), 1, s.size(), file);
-        s.resize(got);
-        std::fseek(file, 0, SEEK_END);
-        taken = end;
-        return s;
-    }
     std::vector<std::string> lines() {
         std::vector<std::string> out;
         std::string s = output(), cur;
@@ -88,12 +50,6 @@ protected:
         PS_graphics();
         output();
     }
-
-    FILE *file = nullptr;
-    FILE *saved_out = nullptr;
-    int saved_term = 0;
-    term_entry saved_rows[2];
-    long taken = 0;
 };
 
 TEST_F(PostTest, OptionTextsAreCanonicalAndAcceptedAgain) {

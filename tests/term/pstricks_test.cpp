@@ -7,30 +7,16 @@
 #include "shell/util.h"
 #include "term/pstricks.h"
 #include "term/term.h"
+#include "driver_fixture.h"
 
 namespace {
 
 constexpr int PSTRICKS_ROW = 24;
 const std::string SOLID = "\\psset{linewidth=0.35pt,linestyle=solid}";
 
-class PstricksTest : public ::testing::Test {
+class PstricksTest : public DriverTest {
 protected:
-    void SetUp() override {
-        saved_term = term;
-        saved_out = outfile;
-        saved_row = term_tbl[PSTRICKS_ROW];
-        ASSERT_STREQ(term_tbl[PSTRICKS_ROW].name, "pstricks");
-        term = PSTRICKS_ROW;
-        file = std::tmpfile();
-        ASSERT_NE(file, nullptr);
-        outfile = file;
-    }
-    void TearDown() override {
-        outfile = saved_out;
-        term = saved_term;
-        term_tbl[PSTRICKS_ROW] = saved_row;
-        if (file) std::fclose(file);
-    }
+    PstricksTest() : DriverTest({{PSTRICKS_ROW, "pstricks"}}) {}
     void start() {
         PSTRICKS_init();
         PSTRICKS_justify_text(0);
@@ -40,21 +26,6 @@ protected:
         PSTRICKS_linetype(0);   // init leaves the axis type
         output();
     }
-    std::string output() {
-        std::fflush(file);
-        long end = std::ftell(file);
-        std::string s(static_cast<size_t>(end - taken), '\0');
-        std::fseek(file, taken, SEEK_SET);
-        s.resize(std::fread(s.data(), 1, s.size(), file));
-        std::fseek(file, 0, SEEK_END);
-        taken = end;
-        return s;
-    }
-    FILE *file = nullptr;
-    FILE *saved_out = nullptr;
-    int saved_term = 0;
-    term_entry saved_row{};
-    long taken = 0;
 };
 
 TEST_F(PstricksTest, InitAndPictureFrame) {

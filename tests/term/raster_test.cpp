@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "expr/scanner.h"
 #include "settings/settings.h"
 #include "shell/util.h"
 #include "term/bitmap.h"
 #include "term/term.h"
+#include "driver_fixture.h"
 
 namespace {
 
@@ -32,18 +32,19 @@ std::string bytes(std::initializer_list<int> b) {
     return s;
 }
 
-class RasterTest : public ::testing::Test {
+std::vector<DriverTest::row> raster_rows() {
+    std::vector<DriverTest::row> rows;
+    for (const char *n : RASTER_ROWS) rows.push_back({row_of(n), n});
+    return rows;
+}
+
+class RasterTest : public DriverTest {
 protected:
-    void SetUp() override {
-        saved_term = term;
-        saved_out = outfile;
-        for (const char *n : RASTER_ROWS) saved_rows.push_back(term_tbl[row_of(n)]);
+    RasterTest() : DriverTest(raster_rows()) {}
+    void prepare() override {
         xsize = ysize = 1.0f;
         // Dots are drawn whatever dash another test left behind.
         b_setlinetype(0);
-        file = std::tmpfile();
-        ASSERT_NE(file, nullptr);
-        outfile = file;
         // Start every test from the first settings of each row.
         use("hp500c", "75");
         use("hpljii", "75");
@@ -52,22 +53,14 @@ protected:
         use("pbm", "");
         output();
     }
-    void TearDown() override {
+    void finish() override {
         b_freebitmap();
-        outfile = saved_out;
-        term = saved_term;
-        for (size_t i = 0; i < saved_rows.size(); i++) term_tbl[row_of(RASTER_ROWS[i])] = saved_rows[i];
         xsize = ysize = 1.0f;
-        if (file) std::fclose(file);
     }
     // Makes the row current and runs its option parser; returns the option text.
     std::string use(const char *name, const std::string &words) {
         term = row_of(name);
-        std::snprintf(input_line, sizeof input_line, "%s", words.c_str());
-        num_tokens = scanner(input_line);
-        c_token = 0;
-        term_tbl[term].options();
-        return term_options;
+        return options(words);
     }
     term_entry &cur() { return term_tbl[term]; }
     // One picture: graphics, the drawing, text; returns the bytes written.
@@ -82,23 +75,6 @@ protected:
         cur().move(x, y);
         cur().vector(x, y);
     }
-    std::string output() {
-        std::fflush(file);
-        long end = std::ftell(file);
-        std::string s(static_cast<size_t>(end - taken), '\0');
-        std::fseek(file, taken, SEEK_SET);
-        size_t got = std::fread(s.data(), 1, s.size(), file);
-        s.resize(got);
-        std::fseek(file, 0, SEEK_END);
-        taken = end;
-        return s;
-    }
-
-    int saved_term = 0;
-    FILE *saved_out = nullptr;
-    std::vector<term_entry> saved_rows;
-    FILE *file = nullptr;
-    long taken = 0;
 };
 
 // Reads a stream left to right; each expect() consumes what it matched.

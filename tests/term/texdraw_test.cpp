@@ -8,50 +8,22 @@
 #include "shell/util.h"
 #include "term/term.h"
 #include "term/texdraw.h"
+#include "driver_fixture.h"
 
 namespace {
 
 constexpr int TEXDRAW_ROW = 26;
 
-class TexdrawTest : public ::testing::Test {
+class TexdrawTest : public DriverTest {
 protected:
-    void SetUp() override {
-        saved_term = term;
-        saved_out = outfile;
-        saved_row = term_tbl[TEXDRAW_ROW];
-        ASSERT_STREQ(term_tbl[TEXDRAW_ROW].name, "texdraw");
-        term = TEXDRAW_ROW;
-        file = std::tmpfile();
-        ASSERT_NE(file, nullptr);
-        outfile = file;
+    TexdrawTest() : DriverTest({{TEXDRAW_ROW, "texdraw"}}) {}
+    void prepare() override {
         TEXDRAW_init();
         TEXDRAW_justify_text(0);
         TEXDRAW_text_angle(0);
         TEXDRAW_graphics();
         output();
     }
-    void TearDown() override {
-        outfile = saved_out;
-        term = saved_term;
-        term_tbl[TEXDRAW_ROW] = saved_row;
-        if (file) std::fclose(file);
-    }
-    // Everything written since the last call.
-    std::string output() {
-        std::fflush(file);
-        long end = std::ftell(file);
-        std::string s(static_cast<size_t>(end - taken), '\0');
-        std::fseek(file, taken, SEEK_SET);
-        s.resize(std::fread(s.data(), 1, s.size(), file));
-        std::fseek(file, 0, SEEK_END);
-        taken = end;
-        return s;
-    }
-    FILE *file = nullptr;
-    FILE *saved_out = nullptr;
-    int saved_term = 0;
-    term_entry saved_row{};
-    long taken = 0;
 };
 
 TEST_F(TexdrawTest, InitAndHeaderWriteTheirLines) {

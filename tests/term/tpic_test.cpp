@@ -5,26 +5,19 @@
 #include <cstdio>
 #include <string>
 
-#include "expr/scanner.h"
 #include "shell/util.h"
 #include "term/term.h"
 #include "term/tpic.h"
+#include "driver_fixture.h"
 
 namespace {
 
 constexpr int TPIC_ROW = 27;
 
-class TpicTest : public ::testing::Test {
+class TpicTest : public DriverTest {
 protected:
-    void SetUp() override {
-        saved_term = term;
-        saved_out = outfile;
-        saved_row = term_tbl[TPIC_ROW];
-        ASSERT_STREQ(term_tbl[TPIC_ROW].name, "tpic");
-        file = std::tmpfile();
-        ASSERT_NE(file, nullptr);
-        outfile = file;
-        term = TPIC_ROW;
+    TpicTest() : DriverTest({{TPIC_ROW, "tpic"}}) {}
+    void prepare() override {
         // Back to the defaults: the parser only replaces what is given and positive.
         options("40 6 0.1");
         t().init();
@@ -32,38 +25,9 @@ protected:
         t().graphics();
         output();
     }
-    void TearDown() override {
-        t().text();
-        outfile = saved_out;
-        term = saved_term;
-        term_tbl[TPIC_ROW] = saved_row;
-        if (file) std::fclose(file);
-    }
-    std::string options(const std::string &text) {
-        std::snprintf(input_line, sizeof input_line, "%s", text.c_str());
-        num_tokens = scanner(input_line);
-        c_token = 0;
-        t().options();
-        return term_options;
-    }
-    std::string output() {
-        std::fflush(file);
-        long end = std::ftell(file);
-        std::string s(static_cast<size_t>(end - taken), '\0');
-        std::fseek(file, taken, SEEK_SET);
-        size_t got = std::fread(s.data(), 1, s.size(), file);
-        s.resize(got);
-        std::fseek(file, 0, SEEK_END);
-        taken = end;
-        return s;
-    }
+    void finish() override { t().text(); }
+    void parse_options() override { t().options(); }
     term_entry &t() { return term_tbl[TPIC_ROW]; }
-
-    FILE *file = nullptr;
-    long taken = 0;
-    int saved_term = 0;
-    FILE *saved_out = nullptr;
-    term_entry saved_row{};
 };
 
 TEST_F(TpicTest, OptionsReplaceOnlyPositiveValues) {
