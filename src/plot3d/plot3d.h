@@ -67,7 +67,10 @@ void print_3dtable();
 
 // Data files (reader state kept between the blocks of one file).
 extern bool more_data_fp;
-// Reads the next surface of the file whose name is at c_token into this_plot.
+// Reads the next surface into this_plot. With more_data_fp clear it closes any file left
+// open, takes the name and file options at c_token and leaves c_token after them; with it
+// set it continues the open file and reads no tokens. splot clears more_data_fp when it
+// starts, and calls again for each further block while the flag stays set.
 void get_3ddata(surface_plot *this_plot);
 
 // Replaces a data surface's curves by an inverse-distance-weighted regular grid.
