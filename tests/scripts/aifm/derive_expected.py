@@ -3,117 +3,12 @@
 test pattern, the shared point and arrow routines, and each driver's output rules, modelled
 here independently of the program. Run from this directory: python3 derive_expected.py
 (it writes into ./*.files/ and ../mif/*.files/)."""
-import math
 import os
-import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-# ---- The test pattern and shared routines, on a driver object d ----
-
-def do_point(d, x, y, n, ht, vt):
-    if n < 0:
-        d.move(x, y); d.vector(x, y); return
-    h, v = ht // 2, vt // 2
-    M, V = d.move, d.vector
-    k = n % 6
-    if k == 0:
-        M(x - h, y); V(x, y - v); V(x + h, y); V(x, y + v); V(x - h, y); M(x, y); V(x, y)
-    elif k == 1:
-        M(x - h, y); V(x - h, y); V(x + h, y); M(x, y - v); V(x, y - v); V(x, y + v)
-    elif k == 2:
-        M(x - h, y - v); V(x - h, y - v); V(x + h, y - v); V(x + h, y + v); V(x - h, y + v)
-        V(x - h, y - v); M(x, y); V(x, y)
-    elif k == 3:
-        M(x - h, y - v); V(x - h, y - v); V(x + h, y + v); M(x - h, y + v); V(x - h, y + v)
-        V(x + h, y - v)
-    elif k == 4:
-        M(x, y + 4 * v // 3); V(x - 4 * h // 3, y - 2 * v // 3); V(x + 4 * h // 3, y - 2 * v // 3)
-        V(x, y + 4 * v // 3); M(x, y); V(x, y)
-    else:
-        M(x - h, y); V(x - h, y); V(x + h, y); M(x, y - v); V(x, y - v); V(x, y + v)
-        M(x - h, y - v); V(x - h, y - v); V(x + h, y + v); M(x - h, y + v); V(x - h, y + v)
-        V(x + h, y - v)
-
-
-def do_arrow(d, sx, sy, ex, ey, head, ht, vt):
-    d.move(sx, sy); d.vector(ex, ey)
-    if not head:
-        return
-    ln = (ht + vt) // 2
-    if ex == sx:
-        dd = int(ln / 1.41421 + 0.5)
-        if sy < ey:
-            dd = -dd
-        d.move(ex - dd, ey + dd); d.vector(ex, ey); d.vector(ex + dd, ey + dd)
-    else:
-        dx, dy = sx - ex, sy - ey
-        c = ln / math.sqrt(2 * (dx * dx + dy * dy))
-        x1, y1 = int(ex + c * (dx + dy)), int(ey + c * (dy - dx))
-        x2, y2 = int(ex + c * (dx - dy)), int(ey + c * (dy + dx))
-        d.move(x1, y1); d.vector(ex, ey); d.vector(x2, y2)
-
-
-def test_pattern(d, X, Y, vc, hc, vt, ht, line_and_point):
-    cx, cy, ax, ay = X // 2, Y // 2, X // 4, Y // 4
-    d.graphics()
-    d.linetype(-2)
-    d.move(0, 0); d.vector(X - 1, 0); d.vector(X - 1, Y - 1); d.vector(0, Y - 1); d.vector(0, 0)
-    d.justify_text(0)
-    d.put_text(5 * hc, Y - 3 * vc, "Terminal Test")
-    d.linetype(-1)
-    d.move(cx, 0); d.vector(cx, Y - 1); d.move(0, cy); d.vector(X - 1, cy)
-    d.linetype(-2)
-    d.move(cx - 10 * hc, cy + vc // 2); d.vector(cx + 10 * hc, cy + vc // 2)
-    d.vector(cx + 10 * hc, cy - vc // 2); d.vector(cx - 10 * hc, cy - vc // 2)
-    d.vector(cx - 10 * hc, cy + vc // 2)
-    d.put_text(cx - 10 * hc, cy, "12345678901234567890")
-    d.justify_text(0)
-    d.put_text(cx, cy + 6 * vc, "left justified")
-    if d.justify_text(1):
-        d.put_text(cx, cy + 5 * vc, "centre+d text")
-    else:
-        d.put_text(cx - (13 * hc) // 2, cy + 5 * vc, "centre+d text")
-    if d.justify_text(2):
-        d.put_text(cx, cy + 4 * vc, "right justified")
-    else:
-        d.put_text(cx - 15 * hc, cy + 4 * vc, "right justified")
-    if d.text_angle(1):
-        if d.justify_text(1):
-            d.put_text(vc, cy, "rotated ce+ntred text")
-        else:
-            d.put_text(vc, cy - (21 * hc) // 2, "rotated ce+ntred text")
-    else:
-        d.justify_text(0)
-        d.put_text(2 * hc, cy - 2 * vc, "Can't rotate text")
-    d.justify_text(0)
-    d.text_angle(0)
-    d.move(cx + 2 * ht, 0); d.vector(cx + 2 * ht, vt)
-    d.move(cx, 2 * vt); d.vector(cx + ht, 2 * vt)
-    d.put_text(cx + 2 * ht, 2 * vt + vc // 2, "test tics")
-    x, y, i = X - 4 * hc - 4 * ht, Y - vc, -2
-    while y > vc:
-        d.linetype(i)
-        label = str(i + 1)
-        if d.justify_text(2):
-            d.put_text(x, y, label)
-        else:
-            d.put_text(x - len(label) * hc, y, label)
-        d.move(x + hc, y); d.vector(x + 4 * hc, y)
-        if i >= -1:
-            if line_and_point:
-                d.linetype(0)
-            do_point(d, x + 4 * hc + 2 * ht, y, i, ht, vt)
-        y -= vc
-        i += 1
-    d.linetype(0)
-    L, Mv = 5 * ht, 5 * vt
-    ends = [(ax + L, ay), (ax + int(L / 2), ay + Mv), (ax, ay + Mv), (ax - int(L / 2), ay + Mv),
-            (ax - L, ay), (ax - L, ay - Mv), (ax, ay - Mv), (ax + L, ay - Mv)]
-    for k, (ex, ey) in enumerate(ends):
-        do_arrow(d, ax, ay, ex, ey, 0 if k == 3 else 1, ht, vt)
-    d.text()
+sys.path.insert(0, os.path.join(HERE, ".."))
+from term_model import do_arrow, do_point, f32, run, write  # noqa: E402
 
 
 # ---- Adobe Illustrator ----
@@ -127,8 +22,12 @@ AI_STYLES = [(1, "0 0 0 1 K", "[] 0 d"), (0.25, "0 0 0 1 K", "[1 2] 0 d"),
 
 
 class AI:
-    def __init__(self, font, size, color):
+    xmax, ymax, v_tic, h_tic = 5000, 3500, 43, 43
+
+    def __init__(self, font, size, color, xsize, ysize):
         self.font, self.size, self.color = font, size, color
+        self.v_char, self.h_char = 10 * size, 6 * size
+        self.xsize, self.ysize = xsize, ysize
         self.out = []
         self.stroke = False
         self.count = 0
@@ -194,28 +93,29 @@ class AI:
     def justify_text(self, m):
         self.just = m; return 1
 
+    def scale(self, xs, ys):
+        return 0
+
+    def point(self, x, y, n):
+        do_point(self.move, self.vector, x, y, n, self.h_tic, self.v_tic)
+
+    def arrow(self, sx, sy, ex, ey, head):
+        do_arrow(self.move, self.vector, sx, sy, ex, ey, head, self.h_tic, self.v_tic)
+
 
 def ai_file(font, size, color, xsize, ysize, pictures):
-    d = AI(font, size, color)
-    X, Y = int(5000 * xsize), int(3500 * ysize)
-    d.init()
-    for _ in range(pictures):
-        test_pattern(d, X, Y, 10 * size, 6 * size, 43, 43, False)
-    d.reset()
-    return "".join(d.out)
+    return run(AI(font, size, color, xsize, ysize), ["test"] * pictures)
 
 
 # ---- MIF ----
 
-def f32(v):
-    return struct.unpack("f", struct.pack("f", v))[0]
-
-
 class MIF:
     frameno = -1   # counts across outputs
+    xmax, ymax, v_char, h_char, v_tic, h_tic = 15000, 10000, 400, 150, 66, 66
 
-    def __init__(self, colour, polyline):
+    def __init__(self, colour, polyline, xsize, ysize):
         self.colour, self.polyline = colour, polyline
+        self.xsize, self.ysize = xsize, ysize
         self.out = []
         self.inited = self.inframe = False
 
@@ -333,20 +233,20 @@ class MIF:
             return 1
         return 0
 
+    def scale(self, xs, ys):
+        return 0
+
+    def point(self, x, y, n):
+        # line_and_point: line type 0, then the shared symbol
+        self.linetype(0)
+        do_point(self.move, self.vector, x, y, n, self.h_tic, self.v_tic)
+
+    def arrow(self, sx, sy, ex, ey, head):
+        do_arrow(self.move, self.vector, sx, sy, ex, ey, head, self.h_tic, self.v_tic)
+
 
 def mif_file(colour, polyline, pictures, xsize=1.0, ysize=1.0):
-    d = MIF(colour, polyline)
-    d.init()
-    for _ in range(pictures):
-        test_pattern(d, int(15000 * xsize), int(10000 * ysize), 400, 150, 66, 66, True)
-    d.reset()
-    return "".join(d.out)
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", newline="") as f:
-        f.write(text)
+    return run(MIF(colour, polyline, xsize, ysize), ["test"] * pictures)
 
 
 if __name__ == "__main__":

@@ -11,24 +11,13 @@ Besides the byte rules, the model follows the choices of this driver family:
 - label texts keep only printable ASCII (control bytes become blanks, others "?");
 - the pcl5 option text names the point size of the font, also for the fixed font.
 """
-import math
 import os
-import struct
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from term_model import do_arrow, do_point, f32, run, trunc, write  # noqa: E402
 
 ESC, ETX = "\x1b", "\x03"
-
-
-def f32(d):  # the size factors are single precision
-    return struct.unpack("f", struct.pack("f", d))[0]
-
-
-def trunc(d):
-    return int(math.trunc(d))
-
-
-def cdiv(a, b):  # C integer division, toward zero
-    q = abs(a) // abs(b)
-    return q if (a >= 0) == (b > 0) else -q
 
 
 def clamp_device(v):  # device_coord: negative coordinates become 0
@@ -71,48 +60,11 @@ class Driver:
         # do_point: only the row's move and vector.
         M = lambda a, b: self.move(clamp_device(a), clamp_device(b))
         V = lambda a, b: self.vector(clamp_device(a), clamp_device(b))
-        if n < 0:
-            M(x, y); V(x, y)
-            return
-        h, v = self.h_tic // 2, self.v_tic // 2
-        k = n % 6
-        if k == 0:
-            M(x - h, y); V(x, y - v); V(x + h, y); V(x, y + v); V(x - h, y); M(x, y); V(x, y)
-        elif k == 1:
-            M(x - h, y); V(x - h, y); V(x + h, y); M(x, y - v); V(x, y - v); V(x, y + v)
-        elif k == 2:
-            M(x - h, y - v); V(x - h, y - v); V(x + h, y - v); V(x + h, y + v); V(x - h, y + v)
-            V(x - h, y - v); M(x, y); V(x, y)
-        elif k == 3:
-            M(x - h, y - v); V(x - h, y - v); V(x + h, y + v); M(x - h, y + v); V(x - h, y + v)
-            V(x + h, y - v)
-        elif k == 4:
-            M(x, y + 4 * v // 3); V(x - 4 * h // 3, y - 2 * v // 3); V(x + 4 * h // 3, y - 2 * v // 3)
-            V(x, y + 4 * v // 3); M(x, y); V(x, y)
-        else:
-            M(x - h, y); V(x - h, y); V(x + h, y); M(x, y - v); V(x, y - v); V(x, y + v)
-            M(x - h, y - v); V(x - h, y - v); V(x + h, y + v); M(x - h, y + v); V(x - h, y + v)
-            V(x + h, y - v)
+        do_point(M, V, x, y, n, self.h_tic, self.v_tic)
 
     def arrow(self, sx, sy, ex, ey, head):
-        self.move(sx, sy)
-        self.vector(ex, ey)
-        if not head:
-            return
-        ln = (self.h_tic + self.v_tic) // 2
-        if ex == sx:
-            d = trunc(ln / 1.41421 + 0.5)
-            if sy < ey:
-                d = -d
-            self.move(clamp_device(ex - d), clamp_device(ey + d))
-            self.vector(ex, ey)
-            self.vector(clamp_device(ex + d), clamp_device(ey + d))
-        else:
-            dx, dy = sx - ex, sy - ey
-            c = ln / math.sqrt(2.0 * (dx * dx + dy * dy))
-            self.move(clamp_device(trunc(ex + c * (dx + dy))), clamp_device(trunc(ey + c * (dy - dx))))
-            self.vector(ex, ey)
-            self.vector(clamp_device(trunc(ex + c * (dx - dy))), clamp_device(trunc(ey + c * (dy + dx))))
+        do_arrow(self.move, self.vector, sx, sy, ex, ey, head, self.h_tic, self.v_tic,
+                 clamp_device)
 
 
 class HPGL(Driver):
@@ -270,89 +222,9 @@ class PCL5(Driver):
         return 0
 
 
-def test_pattern(t):
-    """The `test` command's drawing, in the order its steps give."""
-    s = t.scale(t.xsize, t.ysize)
-    X = t.xmax if s else trunc(t.xmax * t.xsize)
-    Y = t.ymax if s else trunc(t.ymax * t.ysize)
-    t.graphics()
-    cx, cy, ax, ay = X // 2, Y // 2, X // 4, Y // 4
-    vc, hc, vt, ht = t.v_char, t.h_char, t.v_tic, t.h_tic
-    C = clamp_device
-    move = lambda x, y: t.move(C(x), C(y))
-    vector = lambda x, y: t.vector(C(x), C(y))
-    put = lambda x, y, s: t.put_text(C(x), C(y), s)
-    t.linetype(-2)
-    move(0, 0); vector(X - 1, 0); vector(X - 1, Y - 1); vector(0, Y - 1); vector(0, 0)
-    t.justify_text(0)
-    put(5 * hc, Y - 3 * vc, "Terminal Test")
-    t.linetype(-1)
-    move(cx, 0); vector(cx, Y - 1); move(0, cy); vector(X - 1, cy)
-    t.linetype(-2)
-    move(cx - 10 * hc, cy + vc // 2); vector(cx + 10 * hc, cy + vc // 2)
-    vector(cx + 10 * hc, cy - vc // 2); vector(cx - 10 * hc, cy - vc // 2)
-    vector(cx - 10 * hc, cy + vc // 2)
-    put(cx - 10 * hc, cy, "12345678901234567890")
-    t.justify_text(0)
-    put(cx, cy + 6 * vc, "left justified")
-    if t.justify_text(1):
-        put(cx, cy + 5 * vc, "centre+d text")
-    else:
-        put(cx - (13 * hc) // 2, cy + 5 * vc, "centre+d text")
-    if t.justify_text(2):
-        put(cx, cy + 4 * vc, "right justified")
-    else:
-        put(cx - 15 * hc, cy + 4 * vc, "right justified")
-    if t.text_angle(1):
-        if t.justify_text(1):
-            put(vc, cy, "rotated ce+ntred text")
-        else:
-            put(vc, cy - (21 * hc) // 2, "rotated ce+ntred text")
-    else:
-        t.justify_text(0)
-        put(2 * hc, cy - 2 * vc, "Can't rotate text")
-    t.justify_text(0)
-    t.text_angle(0)
-    move(cx + 2 * ht, 0); vector(cx + 2 * ht, vt)
-    move(cx, 2 * vt); vector(cx + ht, 2 * vt)
-    put(cx + 2 * ht, 2 * vt + vc // 2, "test tics")
-    x, y, i = X - 4 * hc - 4 * ht, Y - vc, -2
-    while y > vc:
-        t.linetype(i)
-        lab = str(i + 1)
-        if t.justify_text(2):
-            put(x, y, lab)
-        else:
-            put(x - len(lab) * hc, y, lab)
-        move(x + hc, y); vector(x + 4 * hc, y)
-        if i >= -1:
-            t.point(x + 4 * hc + 2 * ht, y, i)
-        y -= vc
-        i += 1
-    t.linetype(0)
-    L, M = 5 * ht, 5 * vt
-    ends = [(ax + L, ay), (ax + cdiv(L, 2), ay + M), (ax, ay + M), (ax - cdiv(L, 2), ay + M),
-            (ax - L, ay), (ax - L, ay - M), (ax, ay - M), (ax + L, ay - M)]
-    for k, (ex, ey) in enumerate(ends):
-        t.arrow(ax, ay, C(ex), C(ey), 0 if k == 3 else 1)
-    t.text()
-
-
 def case(name, fname, t, pictures):
     """pictures: "test", "clear", or ("size", xs, ys) to change the factors in between."""
-    os.makedirs(name + ".files", exist_ok=True)
-    t.init()
-    for p in pictures:
-        if p == "test":
-            test_pattern(t)
-        elif p == "clear":
-            t.graphics()
-            t.text()
-        else:
-            t.xsize, t.ysize = f32(p[1]), f32(p[2])
-    t.reset()
-    with open(os.path.join(name + ".files", fname), "wb") as f:
-        f.write(bytes(t.out))
+    write(os.path.join(name + ".files", fname), run(t, pictures, clamp_device))
 
 
 case("hpgl_test_sizes", "x.hpgl", HPGL(), ["test", ("size", 0.5, 0.7), "test", "clear"])

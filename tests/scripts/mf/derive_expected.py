@@ -4,7 +4,10 @@ the test pattern and the shared point routine: an independent model, not a captu
 program's output. Run from this directory: python3 derive_expected.py"""
 import math
 import os
-import struct
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from term_model import do_point, f32, run, write  # noqa: E402
 
 # The program's preamble line by line; "\t" stands for a tab.
 PREAMBLE = r"""if unknown cmbase: input cmbase fi
@@ -152,10 +155,6 @@ LINES = [(True, 1.5, None), (False, 1.0, (5, 6, 5, 6)), (True, 1.5, None),
          (False, 1.5, (5, 6, 5, 10))]
 
 
-def f32(d):  # the size factors are single precision
-    return struct.unpack("f", struct.pack("f", d))[0]
-
-
 def g(v):  # C's %g for the plain sizes used here
     s = "%.6g" % v
     return s
@@ -265,29 +264,7 @@ class MF:
     def point(self, x, y, n):
         # line_and_point: line type 0, then the shared symbols through move and vector.
         self.linetype(0)
-        if n < 0:
-            self.move(x, y); self.vector(x, y)
-            return
-        h, v = self.h_tic // 2, self.v_tic // 2
-        M, V = self.move, self.vector
-        n %= 6
-        if n == 0:
-            M(x - h, y); V(x, y - v); V(x + h, y); V(x, y + v); V(x - h, y); M(x, y); V(x, y)
-        elif n == 1:
-            M(x - h, y); V(x - h, y); V(x + h, y); M(x, y - v); V(x, y - v); V(x, y + v)
-        elif n == 2:
-            M(x - h, y - v); V(x - h, y - v); V(x + h, y - v); V(x + h, y + v); V(x - h, y + v)
-            V(x - h, y - v); M(x, y); V(x, y)
-        elif n == 3:
-            M(x - h, y - v); V(x - h, y - v); V(x + h, y + v); M(x - h, y + v); V(x - h, y + v)
-            V(x + h, y - v)
-        elif n == 4:
-            M(x, y + 4 * v // 3); V(x - 4 * h // 3, y - 2 * v // 3); V(x + 4 * h // 3, y - 2 * v // 3)
-            V(x, y + 4 * v // 3); M(x, y); V(x, y)
-        else:
-            M(x - h, y); V(x - h, y); V(x + h, y); M(x, y - v); V(x, y - v); V(x, y + v)
-            M(x - h, y - v); V(x - h, y - v); V(x + h, y + v); M(x - h, y + v); V(x - h, y + v)
-            V(x + h, y - v)
+        do_point(self.move, self.vector, x, y, n, self.h_tic, self.v_tic)
 
     def arrow(self, sx, sy, ex, ey, head):
         self.move(sx, sy)
@@ -297,75 +274,8 @@ class MF:
                    % (ex - sx, ey - sy, ex, ey))
 
 
-def cdiv(a, b):  # C integer division, toward zero
-    q = abs(a) // abs(b)
-    return q if (a >= 0) == (b > 0) else -q
-
-
-def test_pattern(t):
-    """The `test` command's drawing, in the order its steps give (all entries of this row
-    justify and rotate)."""
-    t.scale(t.xsize, t.ysize)
-    X, Y = t.xmax, t.ymax
-    t.graphics()
-    cx, cy, ax, ay = X // 2, Y // 2, X // 4, Y // 4
-    vc, hc, vt, ht = t.v_char, t.h_char, t.v_tic, t.h_tic
-    t.linetype(-2)
-    t.move(0, 0); t.vector(X - 1, 0); t.vector(X - 1, Y - 1); t.vector(0, Y - 1); t.vector(0, 0)
-    t.justify_text(0)
-    t.put_text(5 * hc, Y - 3 * vc, "Terminal Test")
-    t.linetype(-1)
-    t.move(cx, 0); t.vector(cx, Y - 1); t.move(0, cy); t.vector(X - 1, cy)
-    t.linetype(-2)
-    t.move(cx - 10 * hc, cy + vc // 2); t.vector(cx + 10 * hc, cy + vc // 2)
-    t.vector(cx + 10 * hc, cy - vc // 2); t.vector(cx - 10 * hc, cy - vc // 2)
-    t.vector(cx - 10 * hc, cy + vc // 2)
-    t.put_text(cx - 10 * hc, cy, "12345678901234567890")
-    t.justify_text(0)
-    t.put_text(cx, cy + 6 * vc, "left justified")
-    t.justify_text(1)
-    t.put_text(cx, cy + 5 * vc, "centre+d text")
-    t.justify_text(2)
-    t.put_text(cx, cy + 4 * vc, "right justified")
-    t.text_angle(1)
-    t.justify_text(1)
-    t.put_text(vc, cy, "rotated ce+ntred text")
-    t.justify_text(0)
-    t.text_angle(0)
-    t.move(cx + 2 * ht, 0); t.vector(cx + 2 * ht, vt)
-    t.move(cx, 2 * vt); t.vector(cx + ht, 2 * vt)
-    t.put_text(cx + 2 * ht, 2 * vt + vc // 2, "test tics")
-    x, y, i = X - 4 * hc - 4 * ht, Y - vc, -2
-    while y > vc:
-        t.linetype(i)
-        t.justify_text(2)
-        t.put_text(x, y, str(i + 1))
-        t.move(x + hc, y); t.vector(x + 4 * hc, y)
-        if i >= -1:
-            t.point(x + 4 * hc + 2 * ht, y, i)
-        y -= vc
-        i += 1
-    t.linetype(0)
-    L, M = 5 * ht, 5 * vt
-    ends = [(ax + L, ay), (ax + cdiv(L, 2), ay + M), (ax, ay + M), (ax - cdiv(L, 2), ay + M),
-            (ax - L, ay), (ax - L, ay - M), (ax, ay - M), (ax + L, ay - M)]
-    for k, (ex, ey) in enumerate(ends):
-        t.arrow(ax, ay, ex, ey, 0 if k == 3 else 1)
-    t.text()
-
-
 def case(name, fname, t, pictures):
-    os.makedirs(name + ".files", exist_ok=True)
-    t.init()
-    for kind in pictures:
-        if kind == "test":
-            test_pattern(t)
-        else:  # clear: graphics and text, no scale
-            t.graphics()
-            t.text()
-    t.reset()
-    with open(os.path.join(name + ".files", fname), "w") as f:
-        f.write("".join(t.out))
+    write(os.path.join(name + ".files", fname), run(t, pictures))
 
 
 case("test_two_characters", "x.mf", MF(), ["test", "test"])

@@ -2,9 +2,11 @@
 """Derives the expected files of these cases from the written rules of the PostScript
 terminals, the test pattern, the point and arrow routines: an independent model, not a
 capture of the program's output. Run from this directory: python3 derive_expected.py"""
-import math
-import struct
 import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from term_model import cdiv, do_arrow, f32, run, trunc, write  # noqa: E402
 
 PROLOG = """/M {moveto} bind def
 /L {lineto} bind def
@@ -60,19 +62,6 @@ PROLOG = """/M {moveto} bind def
 /S { 2 copy A C} def
 """
 assert PROLOG.count("\n") == 52
-
-
-def f32(d):  # the size factors are single precision
-    return struct.unpack("f", struct.pack("f", d))[0]
-
-
-def trunc(d):
-    return int(math.trunc(d))
-
-
-def cdiv(a, b):  # C integer division, toward zero
-    q = abs(a) // abs(b)
-    return q if (a >= 0) == (b > 0) else -q
 
 
 def cmod(a, b):
@@ -216,27 +205,7 @@ class PS:
         self.rel, self.count, self.last = False, 0, -1
 
     def arrow(self, sx, sy, ex, ey, head):
-        # The shared arrow: shaft, then two 45-degree barbs through the tip.
-        self.move(sx, sy)
-        self.vector(ex, ey)
-        if not head:
-            return
-        ln = (self.h_tic + self.v_tic) // 2
-        if ex == sx:
-            d = trunc(ln / 1.41421 + 0.5)
-            if sy < ey:
-                d = -d
-            self.move(ex - d, ey + d)
-            self.vector(ex, ey)
-            self.vector(ex + d, ey + d)
-        else:
-            dx, dy = sx - ex, sy - ey
-            c = ln / math.sqrt(2.0 * (dx * dx + dy * dy))
-            x1, y1 = trunc(ex + c * (dx + dy)), trunc(ey + c * (dy - dx))
-            x2, y2 = trunc(ex + c * (dx - dy)), trunc(ey + c * (dy + dx))
-            self.move(x1, y1)
-            self.vector(ex, ey)
-            self.vector(x2, y2)
+        do_arrow(self.move, self.vector, sx, sy, ex, ey, head, self.h_tic, self.v_tic)
 
 
 class PSLATEX(PS):
@@ -292,74 +261,8 @@ class PSLATEX(PS):
         pass
 
 
-def test_pattern(t):
-    """The `test` command's drawing, in the order its steps give."""
-    s = t.scale(t.xsize, t.ysize)
-    X = t.xmax if s else trunc(t.xmax * t.xsize)
-    Y = t.ymax if s else trunc(t.ymax * t.ysize)
-    t.graphics()
-    cx, cy, ax, ay = X // 2, Y // 2, X // 4, Y // 4
-    vc, hc, vt, ht = t.v_char, t.h_char, t.v_tic, t.h_tic
-    t.linetype(-2)
-    t.move(0, 0); t.vector(X - 1, 0); t.vector(X - 1, Y - 1); t.vector(0, Y - 1); t.vector(0, 0)
-    t.justify_text(0)
-    t.put_text(5 * hc, Y - 3 * vc, "Terminal Test")
-    t.linetype(-1)
-    t.move(cx, 0); t.vector(cx, Y - 1); t.move(0, cy); t.vector(X - 1, cy)
-    t.linetype(-2)
-    t.move(cx - 10 * hc, cy + vc // 2); t.vector(cx + 10 * hc, cy + vc // 2)
-    t.vector(cx + 10 * hc, cy - vc // 2); t.vector(cx - 10 * hc, cy - vc // 2)
-    t.vector(cx - 10 * hc, cy + vc // 2)
-    t.put_text(cx - 10 * hc, cy, "12345678901234567890")
-    t.justify_text(0)
-    t.put_text(cx, cy + 6 * vc, "left justified")
-    t.justify_text(1)
-    t.put_text(cx, cy + 5 * vc, "centre+d text")
-    t.justify_text(2)
-    t.put_text(cx, cy + 4 * vc, "right justified")
-    t.text_angle(1)
-    t.justify_text(1)
-    t.put_text(vc, cy, "rotated ce+ntred text")
-    t.justify_text(0)
-    t.text_angle(0)
-    t.move(cx + 2 * ht, 0); t.vector(cx + 2 * ht, vt)
-    t.move(cx, 2 * vt); t.vector(cx + ht, 2 * vt)
-    t.put_text(cx + 2 * ht, 2 * vt + vc // 2, "test tics")
-    x, y, i = X - 4 * hc - 4 * ht, Y - vc, -2
-    while y > vc:
-        t.linetype(i)
-        t.justify_text(2)
-        t.put_text(x, y, str(i + 1))
-        t.move(x + hc, y); t.vector(x + 4 * hc, y)
-        if i >= -1:
-            t.point(x + 4 * hc + 2 * ht, y, i)
-        y -= vc
-        i += 1
-    t.linetype(0)
-    L, M = 5 * ht, 5 * vt
-    ends = [(ax + L, ay), (ax + cdiv(L, 2), ay + M), (ax, ay + M), (ax - cdiv(L, 2), ay + M),
-            (ax - L, ay), (ax - L, ay - M), (ax, ay - M), (ax + L, ay - M)]
-    for k, (ex, ey) in enumerate(ends):
-        t.arrow(ax, ay, ex, ey, 0 if k == 3 else 1)
-    t.text()
-
-
-def write(path, t):
-    with open(path, "w") as f:
-        f.write("".join(t.out))
-
-
 def case(name, fname, t, pictures):
-    os.makedirs(name + ".files", exist_ok=True)
-    t.init()
-    for kind in pictures:
-        if kind == "test":
-            test_pattern(t)
-        else:  # clear: graphics and text without scale or drawing
-            t.graphics()
-            t.text()
-    t.reset()
-    write(os.path.join(name + ".files", fname), t)
+    write(os.path.join(name + ".files", fname), run(t, pictures))
 
 
 case("clear_default", "x.ps", PS(), ["clear"])

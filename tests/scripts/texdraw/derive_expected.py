@@ -3,22 +3,11 @@
 of these drivers, the test pattern and the shared point routine: an independent model, not
 a capture of the program's output. Run from this directory: python3 derive_expected.py
 (it writes into ../pstricks and ../gpic as well)."""
-import math
 import os
-import struct
+import sys
 
-
-def f32(d):  # the size factors are single precision
-    return struct.unpack("f", struct.pack("f", d))[0]
-
-
-def trunc(d):
-    return int(math.trunc(d))
-
-
-def cdiv(a, b):  # C integer division, toward zero
-    q = abs(a) // abs(b)
-    return q if (a >= 0) == (b > 0) else -q
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from term_model import do_point, f32, run, trunc, write  # noqa: E402
 
 
 class Driver:
@@ -255,7 +244,7 @@ class Gpic(Driver):
     def point(self, x, y, n):
         # the shared line_and_point: line type 0, then the shared symbol
         self.linetype(0)
-        do_point(self, x, y, n)
+        do_point(self.move, self.vector, x, y, n, self.h_tic, self.v_tic)
 
     def arrow(self, sx, sy, ex, ey, head):
         self.close_line()
@@ -278,100 +267,8 @@ class Gpic(Driver):
         return 0
 
 
-def do_point(t, x, y, n):
-    M, V = t.move, t.vector
-    if n < 0:
-        M(x, y); V(x, y)
-        return
-    h, v = t.h_tic // 2, t.v_tic // 2
-    k = n % 6
-    if k == 0:
-        M(x - h, y); V(x, y - v); V(x + h, y); V(x, y + v); V(x - h, y); M(x, y); V(x, y)
-    elif k == 1:
-        M(x - h, y); V(x - h, y); V(x + h, y); M(x, y - v); V(x, y - v); V(x, y + v)
-    elif k == 2:
-        M(x - h, y - v); V(x - h, y - v); V(x + h, y - v); V(x + h, y + v); V(x - h, y + v)
-        V(x - h, y - v); M(x, y); V(x, y)
-    elif k == 3:
-        M(x - h, y - v); V(x - h, y - v); V(x + h, y + v); M(x - h, y + v); V(x - h, y + v)
-        V(x + h, y - v)
-    elif k == 4:
-        M(x, y + 4 * v // 3); V(x - 4 * h // 3, y - 2 * v // 3); V(x + 4 * h // 3, y - 2 * v // 3)
-        V(x, y + 4 * v // 3); M(x, y); V(x, y)
-    else:
-        M(x - h, y); V(x - h, y); V(x + h, y); M(x, y - v); V(x, y - v); V(x, y + v)
-        M(x - h, y - v); V(x - h, y - v); V(x + h, y + v); M(x - h, y + v); V(x - h, y + v)
-        V(x + h, y - v)
-
-
-def test_pattern(t):
-    """The `test` command's drawing, in the order its steps give."""
-    s = t.scale(t.xsize, t.ysize)
-    X = t.xmax if s else trunc(t.xmax * t.xsize)
-    Y = t.ymax if s else trunc(t.ymax * t.ysize)
-    t.graphics()
-    cx, cy, ax, ay = X // 2, Y // 2, X // 4, Y // 4
-    vc, hc, vt, ht = t.v_char, t.h_char, t.v_tic, t.h_tic
-    t.linetype(-2)
-    t.move(0, 0); t.vector(X - 1, 0); t.vector(X - 1, Y - 1); t.vector(0, Y - 1); t.vector(0, 0)
-    t.justify_text(0)
-    t.put_text(5 * hc, Y - 3 * vc, "Terminal Test")
-    t.linetype(-1)
-    t.move(cx, 0); t.vector(cx, Y - 1); t.move(0, cy); t.vector(X - 1, cy)
-    t.linetype(-2)
-    t.move(cx - 10 * hc, cy + vc // 2); t.vector(cx + 10 * hc, cy + vc // 2)
-    t.vector(cx + 10 * hc, cy - vc // 2); t.vector(cx - 10 * hc, cy - vc // 2)
-    t.vector(cx - 10 * hc, cy + vc // 2)
-    t.put_text(cx - 10 * hc, cy, "12345678901234567890")
-    t.justify_text(0)
-    t.put_text(cx, cy + 6 * vc, "left justified")
-    t.justify_text(1)   # all three drivers justify
-    t.put_text(cx, cy + 5 * vc, "centre+d text")
-    t.justify_text(2)
-    t.put_text(cx, cy + 4 * vc, "right justified")
-    if t.text_angle(1):
-        t.justify_text(1)
-        t.put_text(vc, cy, "rotated ce+ntred text")
-    else:
-        t.justify_text(0)
-        t.put_text(2 * hc, cy - 2 * vc, "Can't rotate text")
-    t.justify_text(0)
-    t.text_angle(0)
-    t.move(cx + 2 * ht, 0); t.vector(cx + 2 * ht, vt)
-    t.move(cx, 2 * vt); t.vector(cx + ht, 2 * vt)
-    t.put_text(cx + 2 * ht, 2 * vt + vc // 2, "test tics")
-    x, y, i = X - 4 * hc - 4 * ht, Y - vc, -2
-    while y > vc:
-        t.linetype(i)
-        t.justify_text(2)
-        t.put_text(x, y, str(i + 1))
-        t.move(x + hc, y); t.vector(x + 4 * hc, y)
-        if i >= -1:
-            t.point(x + 4 * hc + 2 * ht, y, i)
-        y -= vc
-        i += 1
-    t.linetype(0)
-    L, M = 5 * ht, 5 * vt
-    ends = [(ax + L, ay), (ax + cdiv(L, 2), ay + M), (ax, ay + M), (ax - cdiv(L, 2), ay + M),
-            (ax - L, ay), (ax - L, ay - M), (ax, ay - M), (ax + L, ay - M)]
-    for k, (ex, ey) in enumerate(ends):
-        t.arrow(ax, ay, ex, ey, 0 if k == 3 else 1)
-    t.text()
-
-
 def case(folder, name, fname, t, pictures):
-    path = os.path.join(folder, name + ".files")
-    os.makedirs(path, exist_ok=True)
-    t.init()
-    for kind in pictures:
-        if kind == "test":
-            test_pattern(t)
-        else:  # clear: graphics and text without scale or drawing
-            t.graphics()
-            t.text()
-    t.reset()
-    with open(os.path.join(path, fname), "w") as f:
-        f.write("".join(t.out))
+    write(os.path.join(folder, name + ".files", fname), run(t, pictures))
 
 
 case(".", "test", "x.tex", Texdraw(), ["test"])
