@@ -4,20 +4,10 @@
 # Ghostscript renders the result with empty stacks.
 set -u
 bin=$1
-for prog in groff gs; do
-  if ! command -v $prog >/dev/null; then
-    echo "SKIP: $prog is not installed"; exit 77
-  fi
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-cat >check-end.ps <<'PS'
-
-count 0 ne {(PS-CHECK: operand stack not empty at EOF) = PS_CHECK_FAILED} if
-countdictstack 3 ne {(PS-CHECK: dictionary stack unbalanced at EOF) = PS_CHECK_FAILED} if
-PS
+source "$(dirname "${BASH_SOURCE[0]}")/lib/pictures.sh"
+require_programs groff gs
+enter_work_dir
+write_check_end
 # Texts that would end the pic string or reach troff as requests and escapes if written as
 # they are: quotes, backslashes (a device control escape and a font change among them), the
 # end of the picture after a carriage return, control bytes, Latin-1 with a soft hyphen,
@@ -41,25 +31,12 @@ n=0
 for c in "${cases[@]}"; do
   IFS='|' read -r extra opts pics draw <<<"$c"
   n=$((n + 1))
-  {
-    echo "$extra"
-    echo "set terminal gpic $opts"
-    echo "set output 'fig$n.pic'"
-    for _ in $(seq "$pics"); do echo "$draw"; done
-    echo "set output"
-  } >case$n.tvx
-  if ! "$bin" case$n.tvx >case$n.out 2>case$n.err; then
-    echo "--- case $n: trelvix failed"; cat case$n.err; fail=1; continue
-  fi
+  run_case "$bin" $n "case $n" "gpic $opts" "fig$n.pic" "$pics" "$draw" "$extra" ||
+    { fail=1; continue; }
   if ! groff -p -Tps fig$n.pic >fig$n.ps 2>fig$n.err || [ -s fig$n.err ]; then
     echo "--- case $n: groff complained"; head -20 fig$n.err; fail=1; continue
   fi
-  out=$(cat fig$n.ps check-end.ps | gs -q -dNOPAUSE -dBATCH -dSAFER -r36 -sDEVICE=pgmraw \
-        -sOutputFile=fig$n-%d.pgm - 2>&1)
-  rc=$?
-  if [ $rc -ne 0 ] || [ -n "$out" ]; then
-    echo "--- case $n: Ghostscript failed (rc $rc):"; echo "$out" | head -20; fail=1
-  fi
+  render_ps fig$n.ps fig$n "case $n" || fail=1
 done
 
 [ $fail -eq 0 ] && echo "all gpic pictures went through groff and rendered"

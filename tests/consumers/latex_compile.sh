@@ -7,17 +7,12 @@
 set -u
 bin=$1
 val=/work/shared/validators
-for prog in latex dvips gs convert; do
-  if ! command -v $prog >/dev/null; then
-    echo "SKIP: $prog is not installed"; exit 77
-  fi
-done
+source "$(dirname "${BASH_SOURCE[0]}")/lib/pictures.sh"
+require_programs latex dvips gs convert
 if [ ! -x "$val/run_tex.sh" ] && [ ! -f "$val/run_tex.sh" ]; then
   echo "SKIP: $val/run_tex.sh is missing"; exit 77
 fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+enter_work_dir
 
 printf '%s\n' \
   "set title '50% done {a}} \\\\ second line'" \
@@ -44,16 +39,8 @@ n=0
 for c in "${cases[@]}"; do
   IFS='|' read -r drv wrap extra pics draw <<<"$c"
   n=$((n + 1))
-  {
-    echo "$extra"
-    echo "set terminal $drv"
-    echo "set output 'fig$n.tex'"
-    for _ in $(seq "$pics"); do echo "${draw:-test}"; done
-    echo "set output"
-  } >case$n.tvx
-  if ! "$bin" case$n.tvx >case$n.out 2>case$n.err; then
-    echo "--- case $n ($drv): trelvix failed"; cat case$n.err; fail=1; continue
-  fi
+  run_case "$bin" $n "case $n ($drv)" "$drv" "fig$n.tex" "$pics" "${draw:-test}" "$extra" ||
+    { fail=1; continue; }
   if ! out=$(bash "$val/run_tex.sh" fig$n.tex "$val/$wrap" 2>&1); then
     echo "--- case $n ($drv): $out"; fail=1; continue
   fi

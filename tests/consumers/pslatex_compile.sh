@@ -3,20 +3,10 @@
 # into PostScript without complaint, and Ghostscript renders that with empty stacks.
 set -u
 bin=$1
-for prog in latex dvips gs; do
-  if ! command -v $prog >/dev/null; then
-    echo "SKIP: $prog is not installed"; exit 77
-  fi
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-cat >check-end.ps <<'EOF'
-
-count 0 ne {(PS-CHECK: operand stack not empty at EOF) = PS_CHECK_FAILED} if
-countdictstack 3 ne {(PS-CHECK: dictionary stack unbalanced at EOF) = PS_CHECK_FAILED} if
-EOF
+source "$(dirname "${BASH_SOURCE[0]}")/lib/pictures.sh"
+require_programs latex dvips gs
+enter_work_dir
+write_check_end
 
 fail=0
 # options | pictures | commands before the pictures | the drawing command (test by default)
@@ -32,35 +22,11 @@ n=0
 for c in "${cases[@]}"; do
   IFS='|' read -r opts pics extra draw <<<"$c"
   n=$((n + 1))
-  {
-    echo "$extra"
-    echo "set terminal pslatex $opts"
-    echo "set output 'fig$n.tex'"
-    for _ in $(seq "$pics"); do echo "${draw:-test}"; done
-    echo "set output"
-  } >case$n.tvx
-  if ! "$bin" case$n.tvx >case$n.out 2>case$n.err; then
-    echo "--- case $n ($opts): trelvix failed"; cat case$n.err; fail=1; continue
-  fi
-  cat >doc$n.tex <<EOF
-\\documentclass{article}
-\\pagestyle{empty}
-\\begin{document}
-\\input{fig$n.tex}
-\\end{document}
-EOF
-  if ! latex -interaction=nonstopmode -halt-on-error doc$n.tex >doc$n.ltxout 2>&1; then
-    echo "--- case $n ($opts): latex failed"; grep -A3 '^!' doc$n.ltxout | head -12; fail=1; continue
-  fi
-  if ! dvips -q -o doc$n.ps doc$n.dvi 2>doc$n.dvipserr || [ -s doc$n.dvipserr ]; then
-    echo "--- case $n ($opts): dvips complained"; cat doc$n.dvipserr; fail=1; continue
-  fi
-  out=$(cat doc$n.ps check-end.ps | gs -q -dNOPAUSE -dBATCH -dSAFER -r36 -sDEVICE=pgmraw \
-        -sOutputFile=doc$n-%d.pgm - 2>&1)
-  rc=$?
-  if [ $rc -ne 0 ] || [ -n "$out" ]; then
-    echo "--- case $n ($opts): Ghostscript failed (rc $rc):"; echo "$out" | head -20; fail=1
-  fi
+  label="case $n ($opts)"
+  run_case "$bin" $n "$label" "pslatex $opts" "fig$n.tex" "$pics" "${draw:-test}" "$extra" ||
+    { fail=1; continue; }
+  compile_tex $n "$label" "" "" || { fail=1; continue; }
+  render_ps doc$n.ps doc$n "$label" || fail=1
 done
 
 [ $fail -eq 0 ] && echo "all pslatex pictures compiled and rendered"
