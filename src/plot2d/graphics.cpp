@@ -69,6 +69,8 @@ void put_text(long long x, long long y, const std::string &s) { T().put_text(dev
     int_error(msg, WITHOUT_CARET);
 }
 
+}  // namespace
+
 double LogScale(double coord, bool is_log, double log_base_log, const char *what, const char *axis)
 {
     if (!is_log) return coord;
@@ -76,6 +78,8 @@ double LogScale(double coord, bool is_log, double log_base_log, const char *what
         render_error(strprintf("%s has %s coord of %g; must be above 0 for log scale!", what, axis, coord));
     return std::log(coord) / log_base_log;
 }
+
+namespace {
 
 void boundary(int scaling)
 {

@@ -11,6 +11,9 @@ void do_plot(curve_plot *first, int count, double xmin_in, double xmax_in, doubl
 
 double make_tics(double tmin, double tmax, bool logscale, double base);
 double dbl_raise(double x, int n);
+// coord, or its logarithm on a logarithmic axis; a coord <= 0 there ends the picture with an
+// error naming what ("label", "arrow", "key") and the axis letter.
+double LogScale(double coord, bool is_log, double log_base_log, const char *what, const char *axis);
 // Device coordinate of a plot-unit value, clamped to the device range.
 unsigned int map_x(double v);
 unsigned int map_y(double v);
