@@ -1,11 +1,494 @@
-// Placeholder until the 3D data reader is written.
+// Text data files of 3D plots: the item options, the reader that turns blocks of lines into
+// iso-curves (one surface per block ended by a double blank line), and the finishing of each
+// surface (regridding, column curves).
+#include "plot3d/datafile3d.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "expr/internal.h"
+#include "plot2d/datafile.h"
+#include "plot3d/binary.h"
 #include "plot3d/plot3d.h"
 #include "shell/util.h"
 
 bool more_data_fp = false;
 
-void get_3ddata(surface_plot *)
+namespace {
+
+struct file_closer {
+    void operator()(FILE *f) const { std::fclose(f); }
+};
+using file_ptr = std::unique_ptr<FILE, file_closer>;
+
+// A line longer than this is no data line (an endless device such as /dev/zero).
+constexpr size_t DATA_LINE_LIMIT = size_t(1) << 24;
+constexpr int MAX_3D_COLUMNS = 3;
+
+// Reader state kept between the surfaces of one file.
+file_ptr data_fp;
+std::string data_name;
+bool just_opened = false;
+long file_line = 0;
+// Which command opened the file: a later call continues it only from the same tokens.
+std::string opened_line;
+int opened_token = -1;
+int options_end_token = -1;
+// The column choice.
+int x_col = 1, y_col = 2, z_col = 3;
+bool only_z = false;
+bool have_format = false;
+int data_index = -1;
+data_format format;
+
+void close_data()
 {
+    data_fp.reset();
     more_data_fp = false;
-    int_error("3D data files are not available yet", c_token);
+}
+
+bool read_line(FILE *fp, std::string &line)
+{
+    line.clear();
+    int c;
+    bool any = false;
+    while ((c = std::getc(fp)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        line.push_back(static_cast<char>(c));
+        if ((line.size() & 0xffff) == 0) {
+            check_interrupt();
+            if (line.size() > DATA_LINE_LIMIT)
+                int_error("data line longer than 16777216 characters", WITHOUT_CARET);
+        }
+    }
+    if (!any) return false;
+    if (c == '\n' && !line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+int column_number()
+{
+    int t = c_token;
+    num_value a;
+    const_express(&a);
+    int32_t n = 0;
+    if (!checked_int(std::trunc(real(&a)), &n) || n < 1)
+        int_error("column numbers must be positive", t);
+    return n;
+}
+
+void parse_options(surface_plot *this_plot)
+{
+    close_data();
+    const int name_token = c_token;
+    data_name = token_unquoted(c_token);
+    this_plot->kind = kind_data_3d;
+    this_plot->is_grid = true;
+    {
+        std::error_code ec;
+        if (std::filesystem::is_directory(data_name, ec)) {
+            errno = EISDIR;
+            os_error("can't open data file", name_token);
+        }
+    }
+    errno = 0;
+    data_fp.reset(std::fopen(data_name.c_str(), "r"));
+    if (!data_fp) os_error("can't open data file", name_token);
+    c_token++;
+    just_opened = true;
+    file_line = 0;
+    x_col = 1;
+    y_col = 2;
+    z_col = 3;
+    only_z = false;
+    have_format = false;
+    data_index = -1;
+
+    if (almost_equals(c_token, "i$ndex")) {
+        c_token++;
+        int t = c_token;
+        num_value a;
+        const_express(&a);
+        int32_t k = 0;
+        if (!checked_int(std::trunc(real(&a)), &k) || k < 0)
+            int_error("index must be a block number of 0 or more", t);
+        data_index = k;
+    }
+
+    bool using_columns = false;
+    if (almost_equals(c_token, "u$sing")) {
+        c_token++;
+        if (!END_OF_COMMAND() && !isstring(c_token)) {
+            using_columns = true;
+            int a = column_number();
+            if (!equals(c_token, ":")) {
+                only_z = true;
+                z_col = a;
+            } else {
+                c_token++;
+                int b = column_number();
+                if (!equals(c_token, ":")) {
+                    if (mapping3d == 0) int_error("Must specify 1 or 3 columns", c_token);
+                    x_col = a;
+                    y_col = b;
+                    z_col = b;
+                } else {
+                    c_token++;
+                    int c = column_number();
+                    if (equals(c_token, ":")) int_error("Must specify 1 or 3 columns", c_token);
+                    x_col = a;
+                    y_col = b;
+                    z_col = c;
+                }
+            }
+            // Under a mapping the z column is not read, so only x and y must differ.
+            bool distinct = mapping3d != 0 ? x_col != y_col
+                                           : x_col != y_col && x_col != z_col && y_col != z_col;
+            if (!only_z && !distinct) int_error("Columns must be distinct", c_token);
+        }
+        if (!END_OF_COMMAND() && isstring(c_token)) {
+            std::string why;
+            if (!check_data_format(token_unquoted(c_token), MAX_3D_COLUMNS, &format, &why))
+                int_error(why, c_token);
+            have_format = true;
+            c_token++;
+        }
+    }
+    if (!using_columns) {
+        if (parametric) {
+            x_col = 1;
+            y_col = 2;
+            z_col = 3;
+        } else {
+            only_z = true;
+            z_col = 1;
+        }
+    }
+    if (mapping3d != 0 && only_z)
+        int_error("Two or three columns for spherical/cylindrical coords.", c_token);
+
+    opened_line.assign(input_line);
+    opened_token = name_token;
+    options_end_token = c_token;
+}
+
+// Reads the used columns of a line the way a built "%f"/"%*f" format would: fields in
+// order, stopping at the first that is no number. Values come back in column order.
+int scan_columns(const std::string &line, const int *cols, int ncols, double *out)
+{
+    const int last = *std::max_element(cols, cols + ncols);
+    const char *p = line.c_str();
+    int stored = 0;
+    for (int field = 1; field <= last; field++) {
+        char *end = nullptr;
+        double v = std::strtod(p, &end);
+        if (end == p) break;
+        p = end;
+        if (std::find(cols, cols + ncols, field) != cols + ncols) out[stored++] = v;
+    }
+    return stored;
+}
+
+[[noreturn]] void bad_data(int line)
+{
+    int_error(strprintf("bad data on line %d", line), c_token);
+}
+
+class text_reader {
+public:
+    explicit text_reader(surface_plot *plot) : plot_(plot) {}
+
+    void read()
+    {
+        more_data_fp = false;
+        curve_ = iso_alloc(std::max(1, samples));
+        if (just_opened && data_index > 0) skip_blocks(data_index);
+        just_opened = false;
+
+        // The used columns, in ascending order, and where each coordinate's value sits.
+        int cols[3];
+        int ncols = 0;
+        auto add = [&](int c) {
+            if (std::find(cols, cols + ncols, c) == cols + ncols) cols[ncols++] = c;
+        };
+        if (only_z) {
+            add(z_col);
+        } else {
+            add(x_col);
+            add(y_col);
+            if (mapping3d == 0) add(z_col);
+        }
+        std::sort(cols, cols + ncols);
+        auto rank = [&](int c) {
+            return static_cast<int>(std::find(cols, cols + ncols, c) - cols);
+        };
+        const int rx = rank(x_col), ry = rank(y_col), rz = rank(z_col);
+
+        std::string line;
+        bool prev_blank = false;
+        while (read_line(data_fp.get(), line)) {
+            file_line++;
+            if ((file_line & 255) == 0) check_interrupt();
+            if (!line.empty() && line[0] == '#') continue;
+            if (line.empty()) {
+                if (prev_blank) {
+                    more_data_fp = true;
+                    break;
+                }
+                prev_blank = true;
+                if (curve_->count > 0) {
+                    keep_curve();
+                    curve_ = iso_alloc(first_len_);
+                    row_++;
+                }
+                continue;
+            }
+            prev_blank = false;
+
+            double v[MAX_3D_COLUMNS] = {0, 0, 0};
+            int n;
+            if (have_format) {
+                float f[5];
+                n = scan_data_line(format, line.c_str(), f);
+                for (int k = 0; k < n && k < MAX_3D_COLUMNS; k++) v[k] = f[k];
+            } else {
+                n = scan_columns(line, cols, ncols, v);
+            }
+            const int line_no = static_cast<int>(std::min<long>(file_line, INT32_MAX));
+            for (int k = 0; k < n && k < MAX_3D_COLUMNS; k++)
+                if (!std::isfinite(v[k]) || std::fabs(v[k]) > 3.4028234663852886e38)
+                    bad_data(line_no);
+
+            double x, y, z;
+            if (n == 3 && only_z && !have_format) n = 1;
+            switch (n) {
+            case 1:
+                if (!only_z && !have_format)
+                    int_error("3 columns expected, only 1 found", WITHOUT_CARET);
+                if (parametric) int_error("Must be in non parametric mode.", WITHOUT_CARET);
+                x = curve_->count;
+                y = row_;
+                z = v[0];
+                break;
+            case 2: {
+                if (mapping3d == 0) int_error("2 columns found, 1 or 3 expected", WITHOUT_CARET);
+                double a = v[0], b = v[1];
+                if (x_col > y_col) std::swap(a, b);
+                if (angles_format == 1) {
+                    a *= PI_VALUE / 180;
+                    if (mapping3d == 1) b *= PI_VALUE / 180;
+                }
+                if (mapping3d == 1) {
+                    x = std::cos(a) * std::cos(b);
+                    y = std::sin(a) * std::cos(b);
+                    z = std::sin(b);
+                } else {
+                    x = std::cos(a);
+                    y = std::sin(a);
+                    z = b;
+                }
+                break;
+            }
+            case 3:
+                if (!parametric) int_error("Must be in parametric mode.", WITHOUT_CARET);
+                if (mapping3d != 0)
+                    int_error(strprintf("3 values on line %d: spherical/cylindrical data "
+                                        "takes 2 columns",
+                                        line_no),
+                              WITHOUT_CARET);
+                x = v[rx];
+                y = v[ry];
+                z = v[rz];
+                break;
+            default:
+                bad_data(line_no);
+            }
+            store_point(x, y, z);
+        }
+        if (std::ferror(data_fp.get())) os_error("can't read data file", WITHOUT_CARET);
+        if (curve_->count > 0) keep_curve();
+        curve_.reset();
+    }
+
+private:
+    surface_plot *plot_;
+    std::unique_ptr<iso_curve> curve_;
+    int first_len_ = -1;
+    int row_ = 0;
+
+    void skip_blocks(int k)
+    {
+        std::string line;
+        bool prev_blank = false;
+        while (k > 0) {
+            if (!read_line(data_fp.get(), line)) int_error("mesh index overflow", WITHOUT_CARET);
+            file_line++;
+            if ((file_line & 255) == 0) check_interrupt();
+            if (!line.empty() && line[0] == '#') continue;
+            if (line.empty()) {
+                if (prev_blank) {
+                    k--;
+                    prev_blank = false;
+                    continue;
+                }
+                prev_blank = true;
+            } else {
+                prev_blank = false;
+            }
+        }
+    }
+
+    void keep_curve()
+    {
+        if (first_len_ < 0)
+            first_len_ = curve_->count;
+        else if (curve_->count != first_len_)
+            plot_->is_grid = false;
+        curve_->next = std::move(plot_->iso_curves);
+        plot_->iso_curves = std::move(curve_);
+        plot_->rows_read++;
+    }
+
+    void store_point(double x, double y, double z)
+    {
+        iso_curve *ic = curve_.get();
+        if (ic->count >= ic->capacity) {
+            // Grow by the curve's size, at most 1000 at a time, and never past the limit
+            // while still below it.
+            int want = ic->count + std::max(1, std::min(ic->count, 1000));
+            if (want > MAX_CURVE_POINTS && ic->count < MAX_CURVE_POINTS) want = MAX_CURVE_POINTS;
+            iso_extend(ic, want);
+        }
+        plot_point &p = ic->points[static_cast<size_t>(ic->count)];
+        bool inside = inside_3d_range(x, AXIS_3D_X) && inside_3d_range(y, AXIS_3D_Y) &&
+                      inside_3d_range(z, AXIS_3D_Z);
+        p.x = store_3d_coord(x, AXIS_3D_X);
+        p.y = store_3d_coord(y, AXIS_3D_Y);
+        p.z = store_3d_coord(z, AXIS_3D_Z);
+        p.state = inside ? in_range : out_of_range;
+        ic->count++;
+    }
+};
+
+bool has_points(const surface_plot *plot)
+{
+    for (const iso_curve *ic = plot->iso_curves.get(); ic; ic = ic->next.get())
+        if (ic->count > 0) return true;
+    return false;
+}
+
+// Adds, after the rows, one curve per point position across all rows, so a grid is drawn
+// as a mesh.
+void add_column_curves(surface_plot *plot)
+{
+    iso_curve *first = plot->iso_curves.get();
+    if (!first) return;
+    const int rows = plot->rows_read;
+    std::vector<iso_curve *> row_curves;
+    for (iso_curve *ic = first; ic && static_cast<int>(row_curves.size()) < rows;
+         ic = ic->next.get())
+        row_curves.push_back(ic);
+    std::unique_ptr<iso_curve> *tail = &plot->iso_curves;
+    while (*tail) tail = &(*tail)->next;
+    for (int j = 0; j < first->count; j++) {
+        check_interrupt();
+        std::unique_ptr<iso_curve> col = iso_alloc(static_cast<int>(row_curves.size()));
+        for (size_t i = 0; i < row_curves.size(); i++)
+            col->points[i] = row_curves[i]->points[static_cast<size_t>(j)];
+        col->count = static_cast<int>(row_curves.size());
+        *tail = std::move(col);
+        tail = &(*tail)->next;
+    }
+}
+
+struct axis_ref {
+    bool *autoscale;
+    double *lo, *hi;
+    bool is_log;
+    double log_base_log;
+    const char *log_message;
+};
+
+axis_ref axis_of(int axis)
+{
+    switch (axis) {
+    case AXIS_3D_X:
+        return {&autoscale_lx, &xmin, &xmax, is_log_x, log_base_log_x,
+                "X value must be above 0 for log scale!"};
+    case AXIS_3D_Y:
+        return {&autoscale_ly, &ymin, &ymax, is_log_y, log_base_log_y,
+                "Y value must be above 0 for log scale!"};
+    default:
+        return {&autoscale_lz, &zmin, &zmax, is_log_z, log_base_log_z,
+                "Z value must be above 0 for log scale!"};
+    }
+}
+
+}  // namespace
+
+float store_3d_coord(double v, int axis)
+{
+    axis_ref a = axis_of(axis);
+    if (a.is_log && !(v > 0)) int_error(a.log_message, WITHOUT_CARET);
+    if (*a.autoscale) {
+        if (v < *a.lo) *a.lo = v;
+        if (v > *a.hi) *a.hi = v;
+    }
+    return static_cast<float>(a.is_log ? std::log(v) / a.log_base_log : v);
+}
+
+bool inside_3d_range(double v, int axis)
+{
+    axis_ref a = axis_of(axis);
+    if (*a.autoscale) return true;
+    double lo = std::min(*a.lo, *a.hi), hi = std::max(*a.lo, *a.hi);
+    return v >= lo && v <= hi;
+}
+
+void get_3ddata(surface_plot *this_plot)
+{
+    const bool continuing = more_data_fp && data_fp && c_token == opened_token &&
+                            opened_line == input_line;
+    try {
+        if (continuing)
+            c_token = options_end_token;
+        else
+            parse_options(this_plot);
+
+        this_plot->kind = kind_data_3d;
+        this_plot->rows_read = 0;
+        this_plot->is_grid = true;
+        this_plot->iso_curves.reset();
+
+        if (just_opened && is_binary_file(data_fp.get())) {
+            just_opened = false;
+            errno = 0;
+            data_fp.reset(std::fopen(data_name.c_str(), "rb"));
+            if (!data_fp) os_error("can't open data file", opened_token);
+            get_binary_data(this_plot, data_fp.get());
+            more_data_fp = false;
+        } else {
+            text_reader(this_plot).read();
+        }
+
+        if (data_index >= 0) more_data_fp = false;
+        if (!more_data_fp) {
+            if (this_plot->rows_read < 2) this_plot->is_grid = false;
+            close_data();
+        }
+        if (dgrid3d && has_points(this_plot)) grid_nongrid_data(this_plot);
+        if (this_plot->rows_read < 2) this_plot->is_grid = false;
+        if (this_plot->is_grid && !hidden3d) add_column_curves(this_plot);
+    } catch (...) {
+        // Whatever abandons the command leaves no file open to be continued later.
+        close_data();
+        throw;
+    }
 }
