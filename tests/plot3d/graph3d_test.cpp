@@ -1,0 +1,287 @@
+// The 3D renderer's view transformation, tic steps, line clipping, the walk through the
+// coverage raster and the face test of hidden-line removal, seen through a recording terminal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "plot3d/graph3d.h"
+#include "plot3d/plot3d.h"
+#include "settings/settings.h"
+#include "shell/util.h"
+#include "term/term.h"
+
+using namespace g3d;
+
+namespace {
+
+std::vector<std::string> events;
+
+void rec_nop() {}
+int rec_scale(double, double) { return 0; }
+void rec_move(unsigned x, unsigned y) { events.push_back("M " + std::to_string(x) + " " + std::to_string(y)); }
+void rec_vector(unsigned x, unsigned y) { events.push_back("V " + std::to_string(x) + " " + std::to_string(y)); }
+void rec_linetype(int t) { events.push_back("L " + std::to_string(t)); }
+void rec_text(unsigned x, unsigned y, const char *s)
+{
+    events.push_back("T " + std::to_string(x) + " " + std::to_string(y) + " " + s);
+}
+int rec_angle(int) { return 0; }
+int rec_justify(int) { return 0; }
+void rec_point(unsigned x, unsigned y, int n)
+{
+    events.push_back("P " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(n));
+}
+void rec_arrow(unsigned, unsigned, unsigned, unsigned, int) {}
+
+class Renderer3d : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_row = term_tbl[0];
+        saved_term = term;
+        saved_init = term_init;
+        term_entry &t = term_tbl[0];
+        t.xmax = 1000; t.ymax = 1000; t.v_char = t.h_char = t.v_tic = t.h_tic = 10;
+        t.init = t.reset = t.text = t.graphics = rec_nop;
+        t.scale = rec_scale;
+        t.move = rec_move;
+        t.vector = rec_vector;
+        t.linetype = rec_linetype;
+        t.put_text = rec_text;
+        t.text_angle = rec_angle;
+        t.justify_text = rec_justify;
+        t.point = rec_point;
+        t.arrow = rec_arrow;
+        term = 0;
+        term_init = true;
+        events.clear();
+        // A 100 x 100 area from (100,100); one view unit is 100 device units.
+        xleft = ybot = 100;
+        xright = ytop = 200;
+        xmiddle = ymiddle = 150;
+        xscaler = yscaler = 100;
+        x_min3d = y_min3d = z_min3d = -1;
+        x_max3d = y_max3d = z_max3d = 1;
+        xscale3d = yscale3d = zscale3d = 1;
+        mat_unit(trans_mat);
+        hidden_active = suppressMove = hidden_no_update = false;
+    }
+    void TearDown() override
+    {
+        term_hidden_line_removal();
+        hidden_active = false;
+        term_tbl[0] = saved_row;
+        term = saved_term;
+        term_init = saved_init;
+    }
+    term_entry saved_row{};
+    int saved_term = 0;
+    bool saved_init = false;
+};
+
+TEST_F(Renderer3d, RotationsFollowTheirDefinitionAndMultiplyInPlace)
+{
+    transform_matrix a, b;
+    mat_rot_z(90, a);
+    EXPECT_NEAR(a[0][1], -1, 1e-15);
+    EXPECT_NEAR(a[1][0], 1, 1e-15);
+    mat_rot_x(90, b);
+    EXPECT_NEAR(b[1][2], -1, 1e-15);
+    EXPECT_NEAR(b[2][1], 1, 1e-15);
+    mat_rot_y(90, b);
+    EXPECT_NEAR(b[0][2], -1, 1e-15);
+    EXPECT_NEAR(b[2][0], 1, 1e-15);
+    // a = a * a: two quarter turns about z are a half turn.
+    mat_mult(a, a, a);
+    EXPECT_NEAR(a[0][0], -1, 1e-15);
+    EXPECT_NEAR(a[1][1], -1, 1e-15);
+    EXPECT_NEAR(a[0][1], 0, 1e-15);
+    mat_trans(1, 2, 3, b);
+    EXPECT_EQ(b[3][0], 1);
+    EXPECT_EQ(b[3][2], 3);
+}
+
+// The default view composed as the renderer does, against the closed form of the projection.
+TEST_F(Renderer3d, DefaultViewMapsByTheClosedForm)
+{
+    transform_matrix m;
+    mat_rot_z(30, trans_mat);
+    mat_rot_x(60, m);
+    mat_mult(trans_mat, trans_mat, m);
+    mat_scale(0.5, 0.5, 0.5, m);
+    mat_mult(trans_mat, trans_mat, m);
+    const double pi = std::acos(-1.0);
+    const double rz = 30 * pi / 180, rx = 60 * pi / 180;
+    const double pts[][3] = {{1, -1, -1}, {-1, 1, 0.5}, {0.3, 0.7, 1}, {-1, -1, -1}};
+    for (const auto &p : pts) {
+        const double X = p[0], Y = p[1], Z = p[2];
+        const double dx = (X * std::cos(rz) + Y * std::sin(rz)) * 0.5;
+        const double dy = ((-X * std::sin(rz) + Y * std::cos(rz)) * std::cos(rx) + Z * std::sin(rx)) * 0.5;
+        const double dz = (-(-X * std::sin(rz) + Y * std::cos(rz)) * std::sin(rx) + Z * std::cos(rx)) * 0.5;
+        int xt, yt;
+        map3d_xy(X, Y, Z, &xt, &yt);
+        EXPECT_EQ(xt, static_cast<int>(std::trunc(dx * 100)) + 150) << X << " " << Y << " " << Z;
+        EXPECT_EQ(yt, static_cast<int>(std::trunc(dy * 100)) + 150);
+        EXPECT_EQ(map3d_z(X, Y, Z), static_cast<int>(std::trunc(dz * 16384)));
+    }
+    // With the default view the x axis runs down and to the right.
+    int x0, y0, x1, y1;
+    map3d_xy(-1, -1, -1, &x0, &y0);
+    map3d_xy(1, -1, -1, &x1, &y1);
+    EXPECT_GT(x1, x0);
+    EXPECT_LT(y1, y0);
+}
+
+TEST_F(Renderer3d, TicStepsFromTheRangeDecade)
+{
+    x_min3d = 0; x_max3d = 10; xscale3d = 0.2;
+    EXPECT_DOUBLE_EQ(make_3dtics(0, 10, 'x', false, 10), 5);
+    x_min3d = 0; x_max3d = 0.1; xscale3d = 20;
+    EXPECT_DOUBLE_EQ(make_3dtics(0, 0.1, 'x', false, 10), 0.01);
+    // 0..70: l = 1.845, p = 1, n = 7 > 5: a step of 10.
+    x_min3d = 0; x_max3d = 70; xscale3d = 2.0 / 70;
+    EXPECT_DOUBLE_EQ(make_3dtics(0, 70, 'x', false, 10), 10);
+    // A logarithmic axis over three decades: one decade per tic; under one decade at least 1.
+    EXPECT_DOUBLE_EQ(make_3dtics(0, 70, 'x', true, 10), 10);
+    x_min3d = 0; x_max3d = 0.5; xscale3d = 4;
+    EXPECT_DOUBLE_EQ(make_3dtics(0, 0.5, 'x', true, 10), 1);
+    // Seen end-on (the identity view has no depth on the screen): no tics.
+    z_min3d = 0; z_max3d = 10; zscale3d = 0.2;
+    EXPECT_EQ(make_3dtics(0, 10, 'z', false, 10), -1);
+}
+
+TEST_F(Renderer3d, ClippingKeepsOnlyTheSegmentInsideTheArea)
+{
+    struct Case {
+        int x1, y1, x2, y2;
+        std::vector<std::string> drawn;
+    } cases[] = {
+        {110, 120, 190, 180, {"M 110 120", "V 190 180"}},       // inside
+        {50, 120, 90, 180, {}},                                 // wholly left
+        {50, 150, 150, 150, {"M 100 150", "V 150 150"}},         // enters from the left
+        {150, 150, 150, 250, {"M 150 150", "V 150 200"}},        // leaves at the top
+        {50, 150, 250, 150, {"M 100 150", "V 200 150"}},         // crosses the whole area
+        {50, 50, 250, 250, {}},                                 // through two corners
+        {75, 250, 175, 50, {}},                                 // three intersections at (100,200)
+        {210, 150, 150, 210, {"M 160 200", "V 200 160"}},        // cuts the corner (200,200)
+        {150, 260, 260, 150, {}},                               // passes the corner outside
+    };
+    for (const Case &c : cases) {
+        events.clear();
+        clip_move(c.x1, c.y1);
+        clip_vector(c.x2, c.y2);
+        EXPECT_EQ(events, c.drawn) << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2;
+        EXPECT_EQ(move_pos_x, c.x2);
+        EXPECT_EQ(move_pos_y, c.y2);
+    }
+    EXPECT_EQ(clip_point(99, 201), 1 | 8);
+    EXPECT_EQ(clip_point(201, 99), 2 | 4);
+    EXPECT_EQ(clip_point(100, 200), 0);
+}
+
+// A line across a covered box is broken exactly at the box's cell borders.
+TEST_F(Renderer3d, HiddenLinesStopAtCoveredCells)
+{
+    init_hidden_line_removal();
+    reset_hidden_line_removal();
+    hidden_cover_box(140, 100, 159, 200);
+    EXPECT_TRUE(hidden_cell_covered(140, 150));
+    EXPECT_TRUE(hidden_cell_covered(159, 150));
+    EXPECT_FALSE(hidden_cell_covered(139, 150));
+    EXPECT_FALSE(hidden_cell_covered(160, 150));
+    hidden_active = true;
+    clip_move(180, 150);   // drawn from the right: the walk still goes left to right
+    clip_vector(110, 150);
+    const std::vector<std::string> want = {"M 110 150", "V 140 150", "M 160 150", "V 180 150"};
+    EXPECT_EQ(events, want);
+    events.clear();
+    // Wholly inside the covered box: only the first move.
+    clip_move(145, 120);
+    clip_vector(155, 180);
+    EXPECT_EQ(events, std::vector<std::string>{"M 145 120"});
+    events.clear();
+    // suppressMove only affects the plain path.
+    hidden_active = false;
+    suppressMove = true;
+    clip_move(110, 110);
+    clip_vector(120, 110);
+    suppressMove = false;
+    EXPECT_EQ(events, std::vector<std::string>{"V 120 110"});
+}
+
+std::unique_ptr<surface_plot> square_surface(double z00, double z10, double z01, double z11)
+{
+    auto sp = std::make_unique<surface_plot>();
+    sp->kind = kind_function_3d;
+    sp->style = STYLE_LINES;
+    sp->line_type = 4;
+    sp->is_grid = true;
+    // Two rows of two points; the list holds the first row first.
+    auto row1 = std::make_unique<iso_curve>();
+    auto row0 = std::make_unique<iso_curve>();
+    row0->points.resize(2);
+    row1->points.resize(2);
+    row0->capacity = row0->count = row1->capacity = row1->count = 2;
+    const double z[2][2] = {{z00, z10}, {z01, z11}};
+    for (int r = 0; r < 2; r++)
+        for (int c = 0; c < 2; c++) {
+            plot_point &p = (r == 0 ? row0 : row1)->points[static_cast<size_t>(c)];
+            p.state = in_range;
+            p.x = static_cast<float>(c == 0 ? -0.25 : 0.25);
+            p.y = static_cast<float>(r == 0 ? -0.25 : 0.25);
+            p.z = static_cast<float>(z[r][c]);
+        }
+    row0->next = std::move(row1);
+    sp->iso_curves = std::move(row0);
+    return sp;
+}
+
+std::vector<std::string> linetypes()
+{
+    std::vector<std::string> r;
+    for (auto &e : events)
+        if (e[0] == 'L') r.push_back(e);
+    return r;
+}
+
+// Seen from above a quadrilateral shows its upper face (its own line type), mirrored on the
+// screen its lower face (the next line type).
+TEST_F(Renderer3d, FaceOrientationChoosesTheLineType)
+{
+    auto sp = square_surface(0, 0, 0, 0);
+    init_hidden_line_removal();
+    hidden_active = true;
+    plot3d_hidden(sp.get(), 1);
+    EXPECT_EQ(linetypes(), (std::vector<std::string>{"L 4", "L 4"}));
+    EXPECT_TRUE(hidden_cell_covered(150, 150));
+    // The corners +-0.25 map to 150 -+ 25.
+    EXPECT_NE(std::find(events.begin(), events.end(), "M 125 125"), events.end());
+
+    term_hidden_line_removal();
+    events.clear();
+    mat_scale(1, -1, 1, trans_mat);
+    init_hidden_line_removal();
+    plot3d_hidden(sp.get(), 1);
+    EXPECT_EQ(linetypes(), (std::vector<std::string>{"L 4", "L 5"}));
+}
+
+// A second, farther quadrilateral wholly behind the first draws nothing at all.
+TEST_F(Renderer3d, ElementBehindANearerOneIsSkipped)
+{
+    auto near = square_surface(0.5, 0.5, 0.5, 0.5);
+    near->next = square_surface(-0.5, -0.5, -0.5, -0.5);
+    near->next->line_type = 7;
+    // Depth grows with z: the identity view looks down the z axis.
+    init_hidden_line_removal();
+    hidden_active = true;
+    plot3d_hidden(near.get(), 2);
+    int vectors = 0;
+    for (auto &e : events) vectors += e[0] == 'V';
+    EXPECT_EQ(vectors, 4);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "L 7"), 1);   // only while building nodes
+}
+
+}  // namespace
