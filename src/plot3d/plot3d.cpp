@@ -418,9 +418,10 @@ void plot3drequest()
     autoscale_lx = autoscale_x;
     autoscale_ly = autoscale_y;
     autoscale_lz = autoscale_z;
-    // Taken afresh from the settings: flags cleared by one command must not outlive it.
-    autoscale_lu = autoscale_u;
-    autoscale_lv = autoscale_v;
+    // Set afresh for every command: a u or v range given on one command must not make every
+    // later empty u or v range an error.
+    autoscale_lu = true;
+    autoscale_lv = true;
     if (term == 0) int_error("use 'set term' to set terminal type first", c_token);
 
     auto load_one = [](double *lo, double *hi, bool *autoscale_flag) {
