@@ -285,3 +285,20 @@ TEST_F(Renderer3d, ElementBehindANearerOneIsSkipped)
 }
 
 }  // namespace
+
+namespace {
+
+// An element reaching out of the plot area at top and bottom: its clipped outline visits only
+// its side columns, and marking must not take the unvisited ones for a broken outline.
+TEST_F(Renderer3d, ElementReachingOutOfTheAreaMarksWhatItReached)
+{
+    auto sp = square_surface(0, 0, 0, 0);
+    mat_scale(1, 3, 1, trans_mat);   // x 125..175, y 75..225
+    init_hidden_line_removal();
+    hidden_active = true;
+    EXPECT_NO_THROW(plot3d_hidden(sp.get(), 1));
+    EXPECT_TRUE(hidden_cell_covered(125, 150));
+    EXPECT_TRUE(hidden_cell_covered(175, 150));
+}
+
+}  // namespace
