@@ -462,7 +462,7 @@ void plot3drequest()
 
 void eval_3dplots()
 {
-    int plot_num = 0, line_counter = 0, point_counter = 0, param_slot = 0;
+    int plot_num = 0, line_counter = 0, point_counter = 0, param_slot = 0, functions = 0;
     bool some_data = false;
     title_state ts;
     std::vector<int> blocks_per_file;
@@ -531,6 +531,7 @@ void eval_3dplots()
                 this_plot = first_block;
             } else {
                 if (parametric) param_slot = (param_slot + 1) % 3;
+                functions++;
                 function_surface_fits();
                 *tail = hidden3d ? sp_alloc(iso_samples_1, 0, 0, iso_samples_2)
                                  : sp_alloc(samples_1, iso_samples_1, samples_2, iso_samples_2);
@@ -574,23 +575,18 @@ void eval_3dplots()
 
     check_empty_sampling('x', &xmin, &xmax, autoscale_lx, "x range is empty");
     check_empty_sampling('y', &ymin, &ymax, autoscale_ly, "y range is empty");
-    if (xmin == SCALE_LIMIT || xmax == -SCALE_LIMIT) int_error("x range is invalid", c_token);
-    // A data file without points leaves y untouched too; sampling over the sentinels is no use.
-    if (ymin == SCALE_LIMIT || ymax == -SCALE_LIMIT) int_error("y range is invalid", c_token);
+    // Only functions need a sampling range. Data files that held no points leave x and y
+    // untouched; without functions the command goes on to report "no data found in file".
+    const bool x_unset = xmin == SCALE_LIMIT || xmax == -SCALE_LIMIT;
+    const bool y_unset = ymin == SCALE_LIMIT || ymax == -SCALE_LIMIT;
+    if (x_unset && functions > 0) int_error("x range is invalid", c_token);
+    if (y_unset && functions > 0) int_error("y range is invalid", c_token);
 
     double x_lo = xmin, x_hi = xmax, y_lo = ymin, y_hi = ymax;
-    if (is_log_x) {
-        if (xmin <= 0 || xmax <= 0)
-            int_error("x range must be greater than 0 for log scale!", WITHOUT_CARET);
-        x_lo = std::log(xmin) / log_base_log_x;
-        x_hi = std::log(xmax) / log_base_log_x;
-    }
-    if (is_log_y) {
-        if (ymin <= 0 || ymax <= 0)
-            int_error("y range must be greater than 0 for log scale!", WITHOUT_CARET);
-        y_lo = std::log(ymin) / log_base_log_y;
-        y_hi = std::log(ymax) / log_base_log_y;
-    }
+    to_log_space(&x_lo, &x_hi, is_log_x, log_base_log_x,
+                 "x range must be greater than 0 for log scale!");
+    to_log_space(&y_lo, &y_hi, is_log_y, log_base_log_y,
+                 "y range must be greater than 0 for log scale!");
     if (samples_1 < 2 || samples_2 < 2 || iso_samples_1 < 2 || iso_samples_2 < 2)
         int_error("samples or iso_samples < 2. Must be at least 2.", WITHOUT_CARET);
 
