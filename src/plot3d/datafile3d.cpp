@@ -36,10 +36,9 @@ file_ptr data_fp;
 std::string data_name;
 bool just_opened = false;
 long file_line = 0;
-// Which command opened the file: a later call continues it only from the same tokens.
+// The command line that opened the file: only its own item continues it.
 std::string opened_line;
 int opened_token = -1;
-int options_end_token = -1;
 // The column choice.
 int x_col = 1, y_col = 2, z_col = 3;
 bool only_z = false;
@@ -176,7 +175,6 @@ void parse_options(surface_plot *this_plot)
 
     opened_line.assign(input_line);
     opened_token = name_token;
-    options_end_token = c_token;
 }
 
 // Reads the used columns of a line the way a built "%f"/"%*f" format would: fields in
@@ -454,13 +452,10 @@ bool inside_3d_range(double v, int axis)
 
 void get_3ddata(surface_plot *this_plot)
 {
-    const bool continuing = more_data_fp && data_fp && c_token == opened_token &&
-                            opened_line == input_line;
+    // A further block of the open file: the caller has already passed the item's tokens.
+    const bool continuing = more_data_fp && data_fp && opened_line == input_line;
     try {
-        if (continuing)
-            c_token = options_end_token;
-        else
-            parse_options(this_plot);
+        if (!continuing) parse_options(this_plot);
 
         this_plot->kind = kind_data_3d;
         this_plot->rows_read = 0;
