@@ -186,8 +186,8 @@ void skip_data_item()
                 const_express(&a);
             }
         }
+        if (!END_OF_COMMAND() && isstring(c_token)) c_token++;   // the read format
     }
-    if (!END_OF_COMMAND() && isstring(c_token)) c_token++;
 }
 
 void skip_item_options()
