@@ -18,6 +18,15 @@ namespace {
 constexpr int MAX_POINTS_PER_CNTR = 100;
 constexpr double EPSILON = 1e-5;
 constexpr double SHIFT_Z = 3.0106e-4;   // keeps the traced level off grid vertices
+// Smoothing of one chain may emit at most this many points (a huge "points" setting would
+// otherwise exhaust memory before anything is drawn).
+constexpr double MAX_SMOOTHED_POINTS = 1e7;
+
+void check_smoothed_size(size_t segments, int num_approx_pts)
+{
+    if (static_cast<double>(segments) * num_approx_pts > MAX_SMOOTHED_POINTS)
+        int_error("too many contour points: lower 'set cntrparam points'", WITHOUT_CARET);
+}
 
 enum { INTERP_NOTHING = 0, INTERP_CUBIC = 1, APPROX_BSPLINE = 2 };
 enum { LEVELS_AUTO = 0, LEVELS_INCREMENTAL = 1, LEVELS_DISCRETE = 2 };
@@ -243,6 +252,7 @@ void put_contour_cubic(const std::vector<cntr_struct> &p, bool closed, int num_a
 {
     const size_t n = p.size();
     if (n < 2) return;
+    check_smoothed_size(n - 1, num_approx_pts);
     double tx1, ty1, tx2, ty2;
     calc_tangent(p, closed, &tx1, &ty1, &tx2, &ty2);
     const double h = 1.0 / static_cast<double>(n - 1);
@@ -310,6 +320,7 @@ void put_contour_bspline(const std::vector<cntr_struct> &p, bool closed, int num
         for (long i = 1; i <= deg; i++) ctl.push_back(p[static_cast<size_t>(i % (n - 1 > 0 ? n - 1 : 1))]);
         n += deg;
     }
+    check_smoothed_size(static_cast<size_t>(n - deg), num_approx_pts);
     std::vector<cntr_struct> work(static_cast<size_t>(deg) + 1);
     const double t_start = fetch_knot(closed, n, deg, deg);
     const double t_end = fetch_knot(closed, n, deg, n);
