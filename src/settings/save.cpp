@@ -260,6 +260,8 @@ void save_set_all(FILE *fp) {
     // The range lines above clear the autoscale flags; these put them back.
     fprintf(fp, "set %sautoscale r\n", no(autoscale_r));
     fprintf(fp, "set %sautoscale t\n", no(autoscale_t));
+    fprintf(fp, "set %sautoscale u\n", no(autoscale_u));
+    fprintf(fp, "set %sautoscale v\n", no(autoscale_v));
     if (autoscale_x == autoscale_y) {
         fprintf(fp, "set %sautoscale xy\n", no(autoscale_x));
     } else {

@@ -85,6 +85,11 @@ void set_autoscale(bool on)
         autoscale_r = on;
     else if (equals(c_token, "t"))
         autoscale_t = on;
+    // u and v too: "set urange" clears their flags, and nothing else could set them again.
+    else if (equals(c_token, "u"))
+        autoscale_u = on;
+    else if (equals(c_token, "v"))
+        autoscale_v = on;
     else if (equals(c_token, "x"))
         autoscale_x = on;
     else if (equals(c_token, "y"))
