@@ -1,6 +1,8 @@
 // Feeds arbitrary command lines to the line executor. Commands that reach outside the
 // process (shell escapes, cd, pause, absolute or parent paths) are skipped so that a run
-// as root cannot touch the machine; everything else runs for real.
+// as root cannot touch the machine, and so are the settings that only scale the amount of
+// honest work (samples, isosamples, dgrid3d, contour points, picture size), which would
+// otherwise be reported as slow inputs; everything else runs for real.
 #include <unistd.h>
 
 #include <cstdint>
@@ -21,6 +23,24 @@ bool unsafe(const std::string &s) {
     if (quote && s.find('/') != std::string::npos) return true;
     for (const char *w : {"cd", "she", "pa", "sc"})
         if (s.find(w) != std::string::npos) return true;
+    // Any word that abbreviates a work-scaling option.
+    std::string word;
+    for (size_t i = 0; i <= s.size(); i++) {
+        char c = i < s.size() ? s[i] : ' ';
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || (c >= '0' && c <= '9')) {
+            word += c;
+            continue;
+        }
+        struct {
+            const char *full;
+            size_t shortest;
+        } const scaling[] = {{"samples", 2}, {"isosamples", 5}, {"dgrid3d", 2}, {"cntrparam", 5},
+                             {"size", 2}};
+        for (const auto &o : scaling)
+            if (word.size() >= o.shortest && std::string(o.full).compare(0, word.size(), word) == 0)
+                return true;
+        word.clear();
+    }
     return false;
 }
 }  // namespace
