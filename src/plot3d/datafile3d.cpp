@@ -223,7 +223,9 @@ public:
             add(y_col);
             if (mapping3d == 0) add(z_col);
         }
-        std::sort(cols, cols + ncols);
+        // At most three: an insertion sort (std::sort here draws a false -Warray-bounds).
+        for (int i = 1; i < ncols; i++)
+            for (int j = i; j > 0 && cols[j - 1] > cols[j]; j--) std::swap(cols[j - 1], cols[j]);
         auto rank = [&](int c) {
             return static_cast<int>(std::find(cols, cols + ncols, c) - cols);
         };
