@@ -122,6 +122,7 @@ void parse_options(surface_plot *this_plot)
     }
 
     bool using_columns = false;
+    bool two_columns = false;
     if (almost_equals(c_token, "u$sing")) {
         c_token++;
         if (!END_OF_COMMAND() && !isstring(c_token)) {
@@ -138,6 +139,7 @@ void parse_options(surface_plot *this_plot)
                     x_col = a;
                     y_col = b;
                     z_col = b;
+                    two_columns = true;
                 } else {
                     c_token++;
                     int c = column_number();
@@ -147,9 +149,10 @@ void parse_options(surface_plot *this_plot)
                     z_col = c;
                 }
             }
-            // Under a mapping the z column is not read, so only x and y must differ.
-            bool distinct = mapping3d != 0 ? x_col != y_col
-                                           : x_col != y_col && x_col != z_col && y_col != z_col;
+            // Two columns (only under a mapping) repeat y as z, which is never read: there
+            // only x and y must differ, or the form could never be used.
+            bool distinct = two_columns ? x_col != y_col
+                                        : x_col != y_col && x_col != z_col && y_col != z_col;
             if (!only_z && !distinct) int_error("Columns must be distinct", c_token);
         }
         if (!END_OF_COMMAND() && isstring(c_token)) {
