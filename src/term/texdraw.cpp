@@ -96,6 +96,8 @@ std::string tex_safe_text(const char *str) {
     int depth = 0;
     bool math = false;
     int math_depth = 0;
+    // What ends the open formula: "$", "\\)" or, for \ensuremath, its own closing brace.
+    const char *math_close = "$";
     auto is_letter = [](unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
     for (size_t i = 0; str[i] != '\0';) {
         unsigned char c = static_cast<unsigned char>(str[i]);
@@ -108,8 +110,24 @@ std::string tex_safe_text(const char *str) {
             if (next == '\0' || next < 32 || next >= 127) {
                 i++;   // a lone backslash would swallow the closing brace or a byte
             } else if (is_letter(next)) {
+                size_t start = i + 1;
                 out += '\\';
                 for (i++; is_letter(static_cast<unsigned char>(str[i])); i++) out += str[i];
+                if (!math && str[i] == '{' && std::string(str + start, i - start) == "ensuremath") {
+                    math = true;   // the group that follows is a formula
+                    math_depth = depth + 1;
+                    math_close = "";
+                }
+            } else if (next == '(' && !math) {
+                math = true;
+                math_depth = depth;
+                math_close = "\\)";
+                out += "\\(";
+                i += 2;
+            } else if (next == ')' && math && math_depth == depth && math_close[0] == '\\') {
+                math = false;
+                out += "\\)";
+                i += 2;
             } else {
                 out += '\\';
                 out += static_cast<char>(next);
@@ -124,7 +142,7 @@ std::string tex_safe_text(const char *str) {
                 out += "\\}";
             } else {
                 if (math && math_depth == depth) {
-                    out += '$';
+                    out += math_close;
                     math = false;
                 }
                 depth--;
@@ -135,8 +153,9 @@ std::string tex_safe_text(const char *str) {
             if (!math) {
                 math = true;
                 math_depth = depth;
+                math_close = "$";
                 out += '$';
-            } else if (math_depth == depth) {
+            } else if (math_depth == depth && math_close[0] == '$') {
                 math = false;
                 out += '$';
             } else {
@@ -170,13 +189,13 @@ std::string tex_safe_text(const char *str) {
     }
     while (depth > 0) {
         if (math && math_depth == depth) {
-            out += '$';
+            out += math_close;
             math = false;
         }
         out += '}';
         depth--;
     }
-    if (math) out += '$';
+    if (math) out += math_close;
     return out;
 }
 

@@ -10,6 +10,8 @@ require_programs latex dvips gs
 enter_work_dir
 write_check_end
 write_tex_labels
+# Formulas written without dollars keep their scripts.
+echo "set label '\\(x_1^2\\) \\ensuremath{y_{2}}' at 1,6" >>labels.tvx
 
 fail=0
 # commands before the pictures | pictures | the drawing command (test by default)

@@ -153,6 +153,14 @@ TEST(TexSafeText, KeepsMarkupAndNeutralisesWhatBreaksTheArgument) {
         {"{$x}", "{$x$}"},                       // formula closed before its group
         {"${a$}$", "${a\\$}$"},                  // a dollar inside a group cannot close it
         {"$x^^M$", "$x^M$"},                      // no ^^ character notation
+        // The other ways of writing a formula keep its sub- and superscripts.
+        {"\\(x_1^2\\) y_2", "\\(x_1^2\\) y\\_2"},
+        {"\\ensuremath{x_1^{2}} y_2", "\\ensuremath{x_1^{2}} y\\_2"},
+        {"\\(x_1", "\\(x_1\\)"},               // closed at the end the way it was opened
+        {"{\\(x}", "{\\(x\\)}"},
+        {"\\(a$b\\)", "\\(a\\$b\\)"},            // a dollar cannot end it
+        {"\\ensuremath{x_1", "\\ensuremath{x_1}"},
+        {"\\ensuremath x_1", "\\ensuremath x\\_1"},   // no group, no formula
         {"end\\", "end"},                        // trailing backslash dropped
         {"a\nb\tc\x7f", "a b c "},
         {"caf\xc3\xa9 \xe4\xb8\x80", "caf\xc3\xa9 \xe4\xb8\x80"},
