@@ -229,10 +229,16 @@ public:
         // At most three: an insertion sort (std::sort here draws a false -Warray-bounds).
         for (int i = 1; i < ncols; i++)
             for (int j = i; j > 0 && cols[j - 1] > cols[j]; j--) std::swap(cols[j - 1], cols[j]);
-        auto rank = [&](int c) {
-            return static_cast<int>(std::find(cols, cols + ncols, c) - cols);
+        // Three values (from a user format) go to x, y and z by the order of all three
+        // column numbers, also when only z was named; ties keep the x, y, z order.
+        auto rank = [&](int c, int coord) {
+            const int all[3] = {x_col, y_col, z_col};
+            int r = 0;
+            for (int k = 0; k < 3; k++)
+                if (all[k] < c || (all[k] == c && k < coord)) r++;
+            return r;
         };
-        const int rx = rank(x_col), ry = rank(y_col), rz = rank(z_col);
+        const int rx = rank(x_col, 0), ry = rank(y_col, 1), rz = rank(z_col, 2);
 
         std::string line;
         bool prev_blank = false;
