@@ -18,8 +18,9 @@ constexpr char ESC = 27;
 constexpr char ETX = 3;
 // HP-GL/2 integers run from -2^30 to 2^30 - 1; far larger sizes only come from "set size".
 constexpr long long HPGL_COORD_LIMIT = (1LL << 30) - 1;
-// Point sizes from the pcl5 options; below 1 point a character cell rounds to nothing.
-constexpr double PCL_POINT_MIN = 1.0, PCL_POINT_MAX = 1000.0;
+// Largest point size from the pcl5 options: far beyond any page, and it keeps the character
+// cell well inside the unsigned range. Any size above 0 is taken, however small.
+constexpr double PCL_POINT_MAX = 1000.0;
 
 long long HPGL_x = -10, HPGL_y = -10;
 // Labels move the pen by their width, and negative label positions are real ones, so
@@ -269,9 +270,8 @@ void PCL_options() {
         if (!isnumber(c_token)) int_error("expecting font point size: real number", c_token);
         size = real(&token[c_token].constant);
         if (!(size > 0)) int_error("expecting font point size: real number", c_token);
-        if (!(size >= PCL_POINT_MIN && size <= PCL_POINT_MAX))
-            int_error(strprintf("font point size must be from %g to %g", PCL_POINT_MIN, PCL_POINT_MAX),
-                      c_token);
+        if (!(size <= PCL_POINT_MAX))
+            int_error(strprintf("font point size must be at most %g", PCL_POINT_MAX), c_token);
         have_size = true;
         c_token++;
     }

@@ -223,6 +223,12 @@ TEST_F(HpglTest, PclOptions) {
          "INSP1SD1,277,2,1,4,1.000000,5,0,6,0,7,4148\n"},
         {"p s 1000 ; foo", " portrait stick 1000.000000", 14111, 9407,
          "INSP1SD1,277,2,0,3,0.108000,5,0,6,0,7,48\n"},
+        // Any size above 0 is a size: 0.5 x 1016 / 72 = 7.06, 2 x 7 / 3 = 4.67; at 0.05 the
+        // cell truncates to nothing and the pitch is 216 / 0.1.
+        {"l u 0.5", " landscape univers 0.500000", 7, 4,
+         "INSP1SD1,277,2,1,4,0.500000,5,0,6,0,7,4148\n"},
+        {"p s 0.05", " portrait stick 0.050000", 0, 0,
+         "INSP1SD1,277,2,0,3,2160.000000,5,0,6,0,7,48\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.input);
@@ -259,7 +265,7 @@ TEST_F(HpglTest, PclBadOptionsChangeNothing) {
     } cases[] = {
         {"sideways", 0},           {"landscape bold", 1},     {"l stick 0", 2},
         {"l stick -3", 2},         {"l stick 'big'", 2},      {"l s x", 2},
-        {"l u 0.5", 2},            {"l u 1000.5", 2},         {"l u 1e300", 2},
+        {"l u 1000.5", 2},         {"l u 1e300", 2},
         {"Landscape", 0},          {"landscapes", 0},         {"l Univers", 1},
         {"12", 0},
     };
