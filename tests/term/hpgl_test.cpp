@@ -98,6 +98,26 @@ TEST(Hpgl2Encode, PublishedExamplesAndRoundTrip) {
     }
 }
 
+TEST_F(HpglTest, RowsUseTheirOwnAndTheSharedEntries) {
+    const term_entry &h = term_tbl[HPGL_ROW], &p = term_tbl[PCL_ROW];
+    EXPECT_EQ(h.options, &options_null);
+    EXPECT_EQ(h.scale, &null_scale);
+    EXPECT_EQ(h.text_angle, &HPGL_text_angle);
+    EXPECT_EQ(h.justify_text, &null_justify_text);
+    EXPECT_EQ(h.move, &HPGL_move);
+    EXPECT_EQ(h.put_text, &HPGL_put_text);
+    EXPECT_EQ(p.options, &PCL_options);
+    EXPECT_EQ(p.scale, &null_scale);
+    EXPECT_EQ(p.text_angle, &HPGL2_text_angle);
+    EXPECT_EQ(p.justify_text, &HPGL2_justify_text);
+    EXPECT_EQ(p.vector, &HPGL2_vector);
+    EXPECT_EQ(p.linetype, &HPGL2_linetype);
+    for (const term_entry *t : {&h, &p}) {
+        EXPECT_EQ(t->point, &do_point);
+        EXPECT_EQ(t->arrow, &do_arrow);
+    }
+}
+
 TEST_F(HpglTest, HpglPageFrameAndPens) {
     HPGL_graphics();
     EXPECT_EQ(output(),
