@@ -601,9 +601,9 @@ void draw_bottom_grid(const surface_plot *plot, double z_lo, double z_hi)
 
 // ---- Surfaces and contours ----
 
+// Every drawn point counts, undefined ones too (they are drawn at their stored z).
 void widen_real_z(const plot_point &p)
 {
-    if (p.state == undefined_point) return;
     const float z = p.z;
     if (z < static_cast<float>(real_z_min3d)) real_z_min3d = z;
     if (z > static_cast<float>(real_z_max3d)) real_z_max3d = z;

@@ -424,13 +424,9 @@ void plot3d_hidden(surface_plot *plots, int pcount)
             clip_vector(nodes[k + 1].x, nodes[k + 1].y);
             continue;
         }
-        if (!(nd.flags & NODE_QUAD)) {
-            // A linespoints node on the last row or column: its mark, unless a quadrilateral
-            // has drawn it already.
-            use_type(pi.upper_type);
-            due_point(nd, pi);
-            continue;
-        }
+        // A linespoints node on the last row or column: its mark comes with a quadrilateral
+        // that has it as a corner, in that quadrilateral's face type.
+        if (!(nd.flags & NODE_QUAD)) continue;
         const size_t m = static_cast<size_t>(pi.row_length);
         hidden_node *corner[4] = {&nodes[k], &nodes[k + 1], &nodes[k + m + 1], &nodes[k + m]};
         hidden_node &A = *corner[0], &B = *corner[1], &C = *corner[2], &D = *corner[3];

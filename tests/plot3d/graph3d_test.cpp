@@ -302,3 +302,73 @@ TEST_F(Renderer3d, ElementReachingOutOfTheAreaMarksWhatItReached)
 }
 
 }  // namespace
+
+namespace {
+
+// A linespoints mark on the last row or column is drawn with a quadrilateral that has it as a
+// corner, in that quadrilateral's face type, even when its own node is nearer than the
+// quadrilateral's first corner.
+TEST_F(Renderer3d, LinespointsMarksComeWithTheirQuadrilateral)
+{
+    auto sp = square_surface(0, 0, 0.5, 0);   // corner D (row 1, column 0) is the nearest
+    sp->style = STYLE_LINESPOINTS;
+    sp->point_type = 3;
+    mat_scale(1, -1, 1, trans_mat);   // mirrored: the lower face, line type 5
+    init_hidden_line_removal();
+    hidden_active = true;
+    plot3d_hidden(sp.get(), 1);
+    // A (125,175), B (175,175), C (175,125), D (125,125); each edge walked left to right.
+    const std::vector<std::string> want = {
+        "L 4", "L 5",
+        "M 125 175", "V 175 175", "M 175 175", "V 175 125",
+        "M 125 125", "V 175 125", "M 125 125", "V 125 175",
+        "P 125 175 3", "P 175 175 3", "P 175 125 3", "P 125 125 3"};
+    EXPECT_EQ(events, want);
+}
+
+template <class V> struct kept {
+    V &ref;
+    V old;
+    explicit kept(V &r) : ref(r), old(std::move(r)) {}
+    ~kept() { ref = std::move(old); }
+};
+
+// Plain drawing widens the z range of the tics by every point it draws, undefined ones too
+// (they are drawn at their stored z of 0).
+TEST_F(Renderer3d, UndefinedPointsWidenTheZTics)
+{
+    kept a(surface_rot_x), b(surface_rot_z), c(surface_scale), d(surface_zscale), e(xsize), f(ysize);
+    kept g(xtics), h(ytics), i(ztics), j(grid), k(draw_border), l(draw_surface), m(hidden3d);
+    kept n(polar), o(parametric), p(timedate), q(tic_in), r(is_log_z);
+    kept s(draw_contour), t(key), z(zticdef.kind);
+    kept u(title), v(xlabel), w(ylabel), x(zlabel), y(zformat);
+    kept labels(first_label);
+    kept arrows(first_arrow);
+    // Seen from the side at a quarter size: z runs up the device, one z unit 142 device units.
+    surface_rot_x = 90; surface_rot_z = 0; surface_scale = 0.5; surface_zscale = 1;
+    xsize = ysize = 1;
+    xtics = ytics = grid = draw_border = hidden3d = polar = parametric = timedate = is_log_z = false;
+    ztics = draw_surface = tic_in = true;
+    draw_contour = 0;
+    key = 0;
+    title.clear(); xlabel.clear(); ylabel.clear(); zlabel.clear();
+    zformat = "%g";
+    zticdef.kind = TIC_COMPUTED;
+
+    auto sp = square_surface(2, 3, 2.5, 0);
+    sp->iso_curves->next->points[1].state = undefined_point;
+    draw_3dplot(sp.get(), 1, -0.25, 0.25, -0.25, 0.25, 1, 3);
+    // z 0..3: l = log10 3, p = 0, n = 3 <= 5: a step of 0.5 from 0; without the undefined
+    // point the tics would start at 1.
+    auto has_text = [](const std::string &s) {
+        return std::any_of(events.begin(), events.end(), [&](const std::string &ev) {
+            return ev[0] == 'T' && ev.size() > s.size() &&
+                   ev.compare(ev.size() - s.size() - 1, s.size() + 1, " " + s) == 0;
+        });
+    };
+    EXPECT_TRUE(has_text("0"));
+    EXPECT_TRUE(has_text("0.5"));
+    EXPECT_TRUE(has_text("3"));
+}
+
+}  // namespace
