@@ -100,6 +100,33 @@ TEST_F(LatexTest, StraightRulesMergeAlongAPolylineOnly) {
                         "\\end{picture}\n");
 }
 
+// Horizontal pieces merge like vertical ones; a piece that turns back or turns a corner
+// closes the pending rule and starts its own (a negative height starts at its lower end).
+TEST_F(LatexTest, PendingRuleMergesOnlyStraightOnInOneDirection) {
+    const struct {
+        unsigned pts[3][2];
+        const char *out;
+    } cases[] = {
+        {{{100, 100}, {200, 100}, {300, 100}}, "\\put(100.0,100.0){\\rule[-0.500pt]{48.180pt}{1.000pt}}\n"},
+        {{{100, 100}, {100, 200}, {100, 150}},
+         "\\put(100.0,100.0){\\rule[-0.500pt]{1.000pt}{24.090pt}}\n"
+         "\\put(100.0,150.0){\\rule[-0.500pt]{1.000pt}{12.045pt}}\n"},
+        {{{100, 100}, {200, 100}, {200, 200}},
+         "\\put(100.0,100.0){\\rule[-0.500pt]{24.090pt}{1.000pt}}\n"
+         "\\put(200.0,100.0){\\rule[-0.500pt]{1.000pt}{24.090pt}}\n"},
+    };
+    for (const auto &c : cases) {
+        start(LATEX_ROW);
+        t().linetype(0);
+        output();   // its dot box
+        t().move(c.pts[0][0], c.pts[0][1]);
+        t().vector(c.pts[1][0], c.pts[1][1]);
+        t().vector(c.pts[2][0], c.pts[2][1]);
+        t().text();
+        EXPECT_EQ(output(), std::string(c.out) + "\\end{picture}\n") << c.out;
+    }
+}
+
 TEST_F(LatexTest, ShortOrReversedHorizontalRules) {
     start(LATEX_ROW);
     t().linetype(0);
@@ -127,6 +154,54 @@ TEST_F(LatexTest, SlopedLineIsAStaircaseWithEndCaps) {
                         "\\multiput(0.00,-2.08)(78.726,10.000){2}{\\rule{5.125pt}{1.000pt}}\n");
 }
 
+// The other directions and the single-run case, worked out from the same rules in single
+// precision. Steep lines mirror the shallow one above (runs along y, steps in x); a line
+// shorter than one run is a single rule; leftward lines start their first run r back.
+TEST_F(LatexTest, StaircasesInEveryDirection) {
+    const struct {
+        unsigned x1, y1, x2, y2;
+        const char *out;
+    } cases[] = {
+        // s = 10: r = 10.25 ds, e = 10 - ds, n = 12, stepx = e/12, stepy = (100 - r)/11.
+        {0, 0, 10, 100,
+         "\\multiput(1.83,0.00)(0.487,5.223){12}{\\rule{0.117pt}{10.250pt}}\n"
+         "\\multiput(-2.08,0.00)(10.000,78.726){2}{\\rule{1.000pt}{5.125pt}}\n"},
+        // r = 8.25 ds exceeds dx = 8: one rule of length 8 at y (1 - ds)/2; caps 4 apart.
+        {0, 0, 8, 1,
+         "\\put(0,-1.58){\\rule{1.927pt}{1.000pt}}\n"
+         "\\multiput(0.00,-2.08)(4.000,1.000){2}{\\rule{0.964pt}{1.000pt}}\n"},
+        {0, 0, 1, 8,
+         "\\put(-1.58,0){\\rule{1.000pt}{1.927pt}}\n"
+         "\\multiput(-2.08,0.00)(1.000,4.000){2}{\\rule{1.000pt}{0.964pt}}\n"},
+        // Drawn backwards: x0 = 100 - r, y0 = 10 - (|stepy| + ds)/2; the caps start r/2 back.
+        {100, 10, 0, 0,
+         "\\multiput(57.45,7.68)(-5.223,-0.487){12}{\\rule{10.250pt}{0.117pt}}\n"
+         "\\multiput(78.73,7.92)(-78.726,-10.000){2}{\\rule{5.125pt}{1.000pt}}\n"},
+        {10, 100, 0, 0,
+         "\\multiput(7.68,57.45)(-0.487,-5.223){12}{\\rule{0.117pt}{10.250pt}}\n"
+         "\\multiput(7.92,78.73)(-10.000,-78.726){2}{\\rule{1.000pt}{5.125pt}}\n"},
+        // Slope -1 is still the shallow case: r = 1.25 ds, e = -(100 - ds), n = 192.
+        {50, 150, 150, 50,
+         "\\multiput(50.00,147.67)(0.496,-0.499){192}{\\rule{1.250pt}{0.120pt}}\n"
+         "\\multiput(50.00,147.92)(97.406,-100.000){2}{\\rule{0.625pt}{1.000pt}}\n"},
+    };
+    start(LATEX_ROW);
+    t().linetype(0);
+    output();   // its dot box
+    for (const auto &c : cases) {
+        t().move(c.x1, c.y1);
+        t().vector(c.x2, c.y2);
+        EXPECT_EQ(output(), c.out) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+    }
+    // A staircase leaves the pen moved: the next vertical piece starts its own rule.
+    t().move(0, 0);
+    t().vector(10, 100);
+    t().vector(10, 200);
+    t().text();
+    std::string out = output();
+    EXPECT_NE(out.find("\\put(10.0,100.0){\\rule[-0.500pt]{1.000pt}{24.090pt}}\n"), std::string::npos) << out;
+}
+
 // Type 3 spaces dots 3pt = 12.4533 units apart. The first segment has dots at 0 and 12.45
 // and leaves 0.606 of a spacing; the second continues the same spacing at 24.91 and 37.36.
 TEST_F(LatexTest, DottedPolylineKeepsItsSpacingAcrossJoints) {
@@ -140,6 +215,30 @@ TEST_F(LatexTest, DottedPolylineKeepsItsSpacingAcrossJoints) {
     EXPECT_EQ(output(), "\\multiput(0.00,0.00)(12.453,0.000){2}{\\usebox{\\plotpoint}}\n"
                         "\\multiput(24.91,0.00)(12.453,0.000){2}{\\usebox{\\plotpoint}}\n"
                         "\\put(40,0){\\usebox{\\plotpoint}}\n"   // the owed dot at the end
+                        "\\end{picture}\n");
+}
+
+// Spacing 12.4533: a segment of 5 holds one dot (a \put) and carries 5/12.4533 = 0.4015; one
+// of 3 holds none and carries 0.6424; the next dot falls 4.4533 into the segment from 8, at
+// 12.45 again. A vertical run steps along y only.
+TEST_F(LatexTest, DottedLinesCarryTheirSpacingThroughShortSegments) {
+    start(LATEX_ROW);
+    t().linetype(3);
+    output();
+    t().move(0, 0);
+    t().vector(5, 0);
+    EXPECT_EQ(output(), "\\put(0.00,0.00){\\usebox{\\plotpoint}}\n");
+    t().vector(8, 0);
+    std::string none = output();
+    EXPECT_NE(none.find("){0}{\\usebox{\\plotpoint}}\n"), std::string::npos) << none;
+    t().vector(20, 0);
+    EXPECT_EQ(output(), "\\put(12.45,0.00){\\usebox{\\plotpoint}}\n");
+    t().move(0, 0);   // pays the owed dot at the end of the line
+    EXPECT_EQ(output(), "\\put(20,0){\\usebox{\\plotpoint}}\n");
+    t().vector(0, 30);
+    t().text();
+    EXPECT_EQ(output(), "\\multiput(0.00,0.00)(0.000,12.453){3}{\\usebox{\\plotpoint}}\n"
+                        "\\put(0,30){\\usebox{\\plotpoint}}\n"
                         "\\end{picture}\n");
 }
 
