@@ -302,8 +302,12 @@ void NECoptions() {
             mode = 'c';
         else if (almost_equals(c_token, "d$raft"))
             mode = 'd';
-        else
+        else {
+            // A word not understood still leaves the printer in monochrome.
+            NECmode = 'm';
+            NEC_write_options();
             int_error("modes: color, monochrome, draft", c_token);
+        }
         c_token++;
     }
     NECmode = mode;
@@ -512,7 +516,11 @@ void HPLJIIoptions() {
     term_options = dpi_text(hplj_dpp);
     if (!END_OF_COMMAND()) {
         int d = token[c_token].len > 3 ? 0 : dpp_of_word(c_token);
-        if (!d) int_error("expecting dots per inch size 75, 100, 150 or 300", c_token);
+        if (!d) {
+            // The row still takes its sizes from the factors now in force.
+            hp_row_sizes(hplj_dpp);
+            int_error("expecting dots per inch size 75, 100, 150 or 300", c_token);
+        }
         hplj_dpp = d;
         c_token++;
     }
@@ -607,7 +615,10 @@ void HPDJtext() {
 // ---- HP PaintJet ----
 
 void HPPJoptions() {
-    term_options = hppj_text;
+    // Every setting starts afresh, so a refused word leaves the first font.
+    hppj_font = 1;
+    hppj_text.clear();
+    term_options.clear();
     int font = 1;
     std::string text;
     if (!END_OF_COMMAND()) {
@@ -708,8 +719,12 @@ void PBMoptions() {
             mode = 1;
         else if (almost_equals(c_token, "c$olor"))
             mode = 2;
-        else
+        else {
+            pbm_font = 1;
+            pbm_mode = 0;
+            term_options.clear();
             int_error("expecting: {small, medium, large} and {monochrome, gray, color}", c_token);
+        }
     }
     pbm_font = font;
     pbm_mode = mode;

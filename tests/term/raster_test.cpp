@@ -127,13 +127,9 @@ TEST_F(RasterTest, refused_options_keep_the_settings_in_force) {
     struct {
         const char *row, *good, *bad, *text;
     } cases[] = {
-        {"nec_cp6", "color", "blue", "color"},
         {"hp500c", "300 tiff", "compress", "300 TIFF"},
         {"hpljii", "300", "600", "300"},
         {"hpljii", "150", "1500", "150"},
-        {"hppj", "FNT13X25", "fnt9x17", "FNT13X25"},
-        {"hppj", "FNT5X9", "FNT9X17X", "FNT5X9"},
-        {"pbm", "large gray", "large huge", "large gray"},
     };
     for (const auto &c : cases) {
         use(c.row, c.good);
@@ -143,6 +139,39 @@ TEST_F(RasterTest, refused_options_keep_the_settings_in_force) {
         EXPECT_EQ(cur().xmax, before.xmax);
         EXPECT_EQ(use(c.row, c.text), c.text);
     }
+}
+
+// nec_cp6, hppj and pbm start from their first settings, so a refused word leaves those.
+TEST_F(RasterTest, refused_options_fall_back_to_the_first_settings) {
+    struct {
+        const char *row, *good, *bad, *text;
+        unsigned v_char;     // after graphics: the font of the first settings
+        std::string start;   // the first bytes of a picture
+    } cases[] = {
+        {"nec_cp6", "color", "blue", "monochrome", 11,
+         esc("P") + esc("l") + bytes({5}) + esc("J") + bytes({24, 13}) + esc("*") + bytes({39})},
+        {"nec_cp6", "draft", "green", "monochrome", 11,
+         esc("P") + esc("l") + bytes({5}) + esc("J") + bytes({24, 13}) + esc("*") + bytes({39})},
+        {"hppj", "FNT13X25", "fnt9x17", "", 21, esc("E") + esc("*t180R")},
+        {"hppj", "FNT5X9", "FNT9X17X", "", 21, esc("E") + esc("*t180R")},
+        {"pbm", "large gray", "large huge", "", 11, "P4\n640 480\n"},
+        {"pbm", "medium color", "huge", "", 11, "P4\n640 480\n"},
+    };
+    for (const auto &c : cases) {
+        use(c.row, c.good);
+        EXPECT_THROW(use(c.row, c.bad), command_abort) << c.row << " " << c.bad;
+        EXPECT_EQ(term_options, c.text) << c.row << " " << c.bad;
+        std::string s = picture();
+        EXPECT_EQ(cur().v_char, c.v_char) << c.row << " " << c.bad;
+        EXPECT_EQ(s.substr(0, c.start.size()), c.start) << c.row << " " << c.bad;
+    }
+    // hpljii sizes its row from the factors in force even when the word is refused.
+    use("hpljii", "150");
+    xsize = 0.5f;
+    EXPECT_THROW(use("hpljii", "600"), command_abort);
+    EXPECT_EQ(term_options, "150");
+    EXPECT_EQ(cur().xmax, 480u);   // 8 x trunc(1920 x 0.5 / 2 / 8 + 0.9) = 8 x 60
+    EXPECT_EQ(cur().ymax, 960u);
 }
 
 TEST_F(RasterTest, hp_resolutions_size_their_rows) {
