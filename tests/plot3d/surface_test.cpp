@@ -3,12 +3,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "expr/scanner.h"
 #include "plot3d/plot3d.h"
 #include "settings/settings.h"
 #include "shell/util.h"
+#include "term/term.h"
 
 namespace {
 
@@ -138,6 +141,133 @@ protected:
         first_3dplot.reset();
     }
 };
+
+// Runs a splot command whose fixed z range has zero width: the command fails after
+// sampling, and the sampled records stay on first_3dplot for inspection.
+class SplotLayout : public Surface3dSettings {
+protected:
+    int s1 = samples_1, s2 = samples_2, i1 = iso_samples_1, i2 = iso_samples_2;
+    bool h = hidden3d, par = parametric, az_set = autoscale_z, was_3d = is_3d_plot;
+    int saved_term = term, cont = draw_contour;
+    std::string rl = replot_line;
+    void SetUp() override
+    {
+        for (int t = 0; t < TERM_COUNT; t++)
+            if (term_tbl[t].name && std::string(term_tbl[t].name) == "table") term = t;
+        parametric = false;
+        draw_contour = 0;
+        autoscale_z = true;
+    }
+    void TearDown() override
+    {
+        samples_1 = s1;
+        samples_2 = s2;
+        iso_samples_1 = i1;
+        iso_samples_2 = i2;
+        hidden3d = h;
+        parametric = par;
+        autoscale_z = az_set;
+        is_3d_plot = was_3d;
+        term = saved_term;
+        draw_contour = cont;
+        replot_line = rl;
+        Surface3dSettings::TearDown();
+    }
+    void run(const char *cmd)
+    {
+        ASSERT_LT(std::strlen(cmd), sizeof input_line);
+        std::strcpy(input_line, cmd);
+        num_tokens = scanner(input_line);
+        plot_token = 0;
+        c_token = 1;
+        EXPECT_THROW(plot3drequest(), command_abort);
+    }
+};
+
+TEST_F(SplotLayout, RowsThenColumnsOrRowsAloneWithHiddenLines)
+{
+    // f = x + 10y over x in [0:2], y in [1:3]; z fixed at [12:12], so only 12 is in range.
+    struct curve { int points; double x0, x_step, y0, y_step; };
+    struct {
+        bool hidden;
+        int s1, s2, i1, i2;
+        std::vector<curve> want;
+    } cases[] = {
+        // samples 3,4 and isosamples 2,3: three rows of 3 points (y = 1, 2, 3), then two
+        // columns of 4 points (x = 0, 2) with y stepping by 2/3.
+        {false, 3, 4, 2, 3,
+         {{3, 0, 1, 1, 0}, {3, 0, 1, 2, 0}, {3, 0, 1, 3, 0},
+          {4, 0, 0, 1, 2.0 / 3}, {4, 2, 0, 1, 2.0 / 3}}},
+        // hidden3d with isosamples 5,2: only two rows, of 5 points across the full x range.
+        {true, 3, 4, 5, 2, {{5, 0, 0.5, 1, 0}, {5, 0, 0.5, 3, 0}}},
+    };
+    for (auto &c : cases) {
+        hidden3d = c.hidden;
+        samples_1 = c.s1;
+        samples_2 = c.s2;
+        iso_samples_1 = c.i1;
+        iso_samples_2 = c.i2;
+        run("splot [0:2] [1:3] [12:12] x+10*y");
+        ASSERT_TRUE(first_3dplot);
+        EXPECT_FALSE(first_3dplot->next);
+        EXPECT_EQ(first_3dplot->kind, kind_function_3d);
+        EXPECT_TRUE(first_3dplot->is_grid);
+        size_t n = 0;
+        for (const iso_curve *ic = first_3dplot->iso_curves.get(); ic; ic = ic->next.get(), n++) {
+            ASSERT_LT(n, c.want.size()) << c.hidden;
+            const curve &w = c.want[n];
+            ASSERT_EQ(ic->count, w.points) << c.hidden << " curve " << n;
+            for (int j = 0; j < w.points; j++) {
+                const plot_point &p = ic->points[static_cast<size_t>(j)];
+                const double x = w.x0 + j * w.x_step, y = w.y0 + j * w.y_step;
+                EXPECT_FLOAT_EQ(p.x, x) << c.hidden << " curve " << n << " point " << j;
+                EXPECT_FLOAT_EQ(p.y, y) << c.hidden << " curve " << n << " point " << j;
+                EXPECT_FLOAT_EQ(p.z, x + 10 * y);
+                EXPECT_EQ(p.state, x + 10 * y == 12 ? in_range : out_of_range)
+                    << c.hidden << " curve " << n << " point " << j;
+            }
+        }
+        EXPECT_EQ(n, c.want.size()) << c.hidden;
+        first_3dplot.reset();
+    }
+}
+
+TEST_F(SplotLayout, ParametricTitlesThroughTheCommand)
+{
+    // A fixed x range below 0 on a logarithmic x axis fails only after the merge, so the
+    // merged surface is left on first_3dplot with its title.
+    const std::string d0 = dummy_var[0], d1 = dummy_var[1];
+    const double bx = base_log_x, lbx = log_base_log_x;
+    const double u0 = umin, u1 = umax, v0 = vmin, v1 = vmax;
+    parametric = true;
+    dummy_var[0] = "u";
+    dummy_var[1] = "v";
+    is_log_x = true;
+    base_log_x = 10;
+    log_base_log_x = std::log(10.0);
+    hidden3d = false;
+    samples_1 = samples_2 = iso_samples_1 = iso_samples_2 = 2;
+    struct { const char *items; const char *want; } cases[] = {
+        {"u, v, u*v", "u, v, u*v"},
+        {"u, v, u*v title \"whole\"", "whole"},
+        {"u notitle, v, u*v", "v, u*v"},
+        {"u, v, u*v notitle", ""},   // no key entry for the merged surface
+    };
+    for (auto &c : cases) {
+        run(("splot [1:2] [0:1] [-1:1] " + std::string(c.items)).c_str());
+        ASSERT_TRUE(first_3dplot) << c.items;
+        EXPECT_EQ(first_3dplot->title.value_or(""), c.want) << c.items;
+        first_3dplot.reset();
+    }
+    dummy_var[0] = d0;
+    dummy_var[1] = d1;
+    base_log_x = bx;
+    log_base_log_x = lbx;
+    umin = u0;
+    umax = u1;
+    vmin = v0;
+    vmax = v1;
+}
 
 using Parametric3dFixup = Surface3dSettings;
 
