@@ -333,28 +333,39 @@ template <class V> struct kept {
     ~kept() { ref = std::move(old); }
 };
 
+// The settings a whole picture reads, restored afterwards; the constructor gives a plain
+// picture: side view at a quarter size, no tics, border, key, texts or contours.
+struct picture_settings {
+    kept<float> a{surface_rot_x}, b{surface_rot_z}, c{surface_scale}, d{surface_zscale}, e{xsize},
+        f{ysize};
+    kept<bool> g{xtics}, h{ytics}, i{ztics}, j{grid}, k{draw_border}, l{draw_surface}, m{hidden3d},
+        n{polar}, o{parametric}, p{timedate}, q{tic_in}, r{is_log_z}, s{label_contours};
+    kept<int> t{draw_contour}, u{key}, v{zticdef.kind};
+    kept<std::string> w{title}, x{xlabel}, y{ylabel}, z{zlabel}, zf{zformat};
+    kept<std::unique_ptr<user_label>> labels{first_label};
+    kept<std::unique_ptr<user_arrow>> arrows{first_arrow};
+    picture_settings()
+    {
+        // Seen from the side: z runs up the device, one view unit 142 device units.
+        surface_rot_x = 90; surface_rot_z = 0; surface_scale = 0.5; surface_zscale = 1;
+        xsize = ysize = 1;
+        xtics = ytics = ztics = grid = draw_border = hidden3d = polar = parametric = false;
+        timedate = is_log_z = label_contours = false;
+        draw_surface = tic_in = true;
+        draw_contour = 0;
+        key = 0;
+        title.clear(); xlabel.clear(); ylabel.clear(); zlabel.clear();
+        zformat = "%g";
+        zticdef.kind = TIC_COMPUTED;
+    }
+};
+
 // Plain drawing widens the z range of the tics by every point it draws, undefined ones too
 // (they are drawn at their stored z of 0).
 TEST_F(Renderer3d, UndefinedPointsWidenTheZTics)
 {
-    kept a(surface_rot_x), b(surface_rot_z), c(surface_scale), d(surface_zscale), e(xsize), f(ysize);
-    kept g(xtics), h(ytics), i(ztics), j(grid), k(draw_border), l(draw_surface), m(hidden3d);
-    kept n(polar), o(parametric), p(timedate), q(tic_in), r(is_log_z);
-    kept s(draw_contour), t(key), z(zticdef.kind);
-    kept u(title), v(xlabel), w(ylabel), x(zlabel), y(zformat);
-    kept labels(first_label);
-    kept arrows(first_arrow);
-    // Seen from the side at a quarter size: z runs up the device, one z unit 142 device units.
-    surface_rot_x = 90; surface_rot_z = 0; surface_scale = 0.5; surface_zscale = 1;
-    xsize = ysize = 1;
-    xtics = ytics = grid = draw_border = hidden3d = polar = parametric = timedate = is_log_z = false;
-    ztics = draw_surface = tic_in = true;
-    draw_contour = 0;
-    key = 0;
-    title.clear(); xlabel.clear(); ylabel.clear(); zlabel.clear();
-    zformat = "%g";
-    zticdef.kind = TIC_COMPUTED;
-
+    picture_settings keep;
+    ztics = true;
     auto sp = square_surface(2, 3, 2.5, 0);
     sp->iso_curves->next->points[1].state = undefined_point;
     draw_3dplot(sp.get(), 1, -0.25, 0.25, -0.25, 0.25, 1, 3);
@@ -369,6 +380,42 @@ TEST_F(Renderer3d, UndefinedPointsWidenTheZTics)
     EXPECT_TRUE(has_text("0"));
     EXPECT_TRUE(has_text("0.5"));
     EXPECT_TRUE(has_text("3"));
+}
+
+// With contour labels each new level takes the next line type and its own key entry below the
+// surface's; the surface's title is not repeated for its contours.
+TEST_F(Renderer3d, LabelledContourLevelsTakeTheNextLineTypes)
+{
+    picture_settings keep;
+    key = -1;
+    label_contours = true;
+    draw_contour = 1;
+    auto sp = square_surface(1, 3, 1, 3);
+    sp->title = "s";
+    std::unique_ptr<contour_line> *tail = &sp->contours;
+    for (double level : {1.5, 2.5}) {
+        auto cl = std::make_unique<contour_line>();
+        cl->points.resize(2);
+        cl->count = 2;
+        for (int i = 0; i < 2; i++) {
+            cl->points[static_cast<size_t>(i)].x = static_cast<float>(i == 0 ? -0.25 : 0.25);
+            cl->points[static_cast<size_t>(i)].y = 0;
+            cl->points[static_cast<size_t>(i)].z = static_cast<float>(level);
+        }
+        cl->new_level = 1;
+        cl->label = level == 1.5 ? "1" : "2";
+        *tail = std::move(cl);
+        tail = &(*tail)->next;
+    }
+    draw_3dplot(sp.get(), 1, -0.25, 0.25, -0.25, 0.25, 1, 3);
+    // Key x = 970 - 10 - 5 * 10 = 910, key y = 974 - 10 - 10 = 954; without right
+    // justification each text starts its length in characters to the left.
+    std::vector<std::string> got;
+    for (auto &e : events)
+        if (e[0] == 'L' || e[0] == 'T') got.push_back(e);
+    const std::vector<std::string> want = {"L -2", "L 0", "L 4", "T 900 954 s", "L 5", "L 5",
+                                           "T 900 944 1", "L 6", "T 900 934 2", "L -2"};
+    EXPECT_EQ(got, want);
 }
 
 }  // namespace
