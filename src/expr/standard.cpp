@@ -214,37 +214,31 @@ int f_tan(argument *) {
     return 1;
 }
 
-int f_asin(argument *) {
+namespace {
+
+// asin and acos share their domain rule and their complex parts; only the real function
+// applied differs.
+int inverse_sine_or_cosine(double (*fn)(double)) {
     num_value a = arg1();
     double x = re_of(&a), y = im_of(&a);
     if (y == 0.0) {
         if (std::fabs(x) > 1.0)
             push_undefined_zero();
         else
-            push_complex(std::asin(x), 0.0);
+            push_complex(fn(x), 0.0);
         return 1;
     }
     double alpha, beta;
     inverse_parts(x, y, &alpha, &beta);
-    push_complex(std::asin(beta), acosh_part(alpha));
+    push_complex(fn(beta), acosh_part(alpha));
     return 1;
 }
 
-int f_acos(argument *) {
-    num_value a = arg1();
-    double x = re_of(&a), y = im_of(&a);
-    if (y == 0.0) {
-        if (std::fabs(x) > 1.0)
-            push_undefined_zero();
-        else
-            push_complex(std::acos(x), 0.0);
-        return 1;
-    }
-    double alpha, beta;
-    inverse_parts(x, y, &alpha, &beta);
-    push_complex(std::acos(beta), acosh_part(alpha));
-    return 1;
-}
+}  // namespace
+
+int f_asin(argument *) { return inverse_sine_or_cosine([](double v) { return std::asin(v); }); }
+
+int f_acos(argument *) { return inverse_sine_or_cosine([](double v) { return std::acos(v); }); }
 
 int f_atan(argument *) {
     num_value a = arg1();
