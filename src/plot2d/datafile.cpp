@@ -22,12 +22,24 @@ struct file_closer {
 };
 using file_ptr = std::unique_ptr<FILE, file_closer>;
 
-// Reads one line whole (any length), without its line end; "\r" before "\n" is dropped.
-// False at end of file with nothing read.
+
+int column_value(const char *what)
+{
+    num_value a;
+    int t = c_token;
+    const_express(&a);
+    double d = std::trunc(magnitude(&a));
+    int32_t n = 0;
+    if (!checked_int(d, &n)) int_error(strprintf("%s out of range", what), t);
+    return n;
+}
+
+}  // namespace
+
 // A line longer than this is no data line (an endless device such as /dev/zero).
 constexpr size_t DATA_LINE_LIMIT = size_t(1) << 24;
 
-bool read_line(FILE *fp, std::string &line)
+bool read_data_line(FILE *fp, std::string &line)
 {
     line.clear();
     int c;
@@ -46,19 +58,6 @@ bool read_line(FILE *fp, std::string &line)
     if (c == '\n' && !line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }
-
-int column_value(const char *what)
-{
-    num_value a;
-    int t = c_token;
-    const_express(&a);
-    double d = std::trunc(magnitude(&a));
-    int32_t n = 0;
-    if (!checked_int(d, &n)) int_error(strprintf("%s out of range", what), t);
-    return n;
-}
-
-}  // namespace
 
 bool check_data_format(const std::string &fmt, int max_stored, data_format *out,
                        std::string *why)
@@ -199,7 +198,7 @@ void get_data(curve_plot *cp)
 
     std::string line;
     int line_count = 0, index = 0, counter = 0;
-    while (read_line(data_fp.get(), line)) {
+    while (read_data_line(data_fp.get(), line)) {
         if ((line_count & 255) == 0) check_interrupt();
         line_count++;
         if (!line.empty() && line[0] == '#') continue;

@@ -8,6 +8,10 @@
 
 extern udf_entry ydata_func;   // the "thru" function; its code is null without "thru"
 
+// Reads one data-file line whole, without its line end ("\r" before "\n" dropped), polling
+// for Ctrl-C and refusing endless lines; false at end of file with nothing read.
+bool read_data_line(FILE *fp, std::string &line);
+
 // Reads the data file named at c_token into cp and leaves the cursor after its options.
 void get_data(curve_plot *cp);
 

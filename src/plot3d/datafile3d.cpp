@@ -27,8 +27,6 @@ struct file_closer {
 };
 using file_ptr = std::unique_ptr<FILE, file_closer>;
 
-// A line longer than this is no data line (an endless device such as /dev/zero).
-constexpr size_t DATA_LINE_LIMIT = size_t(1) << 24;
 constexpr int MAX_3D_COLUMNS = 3;
 
 // Reader state kept between the surfaces of one file.
@@ -52,25 +50,6 @@ void close_data()
     more_data_fp = false;
 }
 
-bool read_line(FILE *fp, std::string &line)
-{
-    line.clear();
-    int c;
-    bool any = false;
-    while ((c = std::getc(fp)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        line.push_back(static_cast<char>(c));
-        if ((line.size() & 0xffff) == 0) {
-            check_interrupt();
-            if (line.size() > DATA_LINE_LIMIT)
-                int_error("data line longer than 16777216 characters", WITHOUT_CARET);
-        }
-    }
-    if (!any) return false;
-    if (c == '\n' && !line.empty() && line.back() == '\r') line.pop_back();
-    return true;
-}
 
 int column_number()
 {
@@ -242,7 +221,7 @@ public:
 
         std::string line;
         bool prev_blank = false;
-        while (read_line(data_fp.get(), line)) {
+        while (read_data_line(data_fp.get(), line)) {
             file_line++;
             if ((file_line & 255) == 0) check_interrupt();
             if (!line.empty() && line[0] == '#') continue;
@@ -337,7 +316,7 @@ private:
         std::string line;
         bool prev_blank = false;
         while (k > 0) {
-            if (!read_line(data_fp.get(), line)) int_error("mesh index overflow", WITHOUT_CARET);
+            if (!read_data_line(data_fp.get(), line)) int_error("mesh index overflow", WITHOUT_CARET);
             file_line++;
             if ((file_line & 255) == 0) check_interrupt();
             if (!line.empty() && line[0] == '#') continue;
