@@ -18,7 +18,9 @@ struct run_result {
     std::string err;
 };
 
-// Runs the binary on script (as an argument, or piped), interrupts it after delay_ms.
+// Runs the binary on script (as an argument, or piped) and interrupts it delay_ms after its
+// first output, which every script here writes once the program is running its commands
+// (so the handler is surely in place, however slow the machine).
 run_result run_and_interrupt(const std::string &script, bool as_argument, int delay_ms) {
     char dir[] = "/tmp/trelvix-int-XXXXXX";
     EXPECT_NE(mkdtemp(dir), nullptr);
@@ -35,6 +37,11 @@ run_result run_and_interrupt(const std::string &script, bool as_argument, int de
         else
             execl(TRELVIX_BINARY, TRELVIX_BINARY, static_cast<char *>(nullptr));
         _exit(127);
+    }
+    for (int waited = 0; waited < 20000; waited += 10) {
+        std::ifstream probe(errpath);
+        if (probe.peek() != std::ifstream::traits_type::eof()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
     kill(pid, SIGINT);
@@ -58,27 +65,27 @@ run_result run_and_interrupt(const std::string &script, bool as_argument, int de
 }
 
 const char *long_evaluation =
-    "f(n) = n <= 0 ? 0 : f(n-1) + f(n-1)\nprint f(60)\nprint 7\n";
+    "print 1\nf(n) = n <= 0 ? 0 : f(n-1) + f(n-1)\nprint f(60)\nprint 7\n";
 
 TEST(Interrupt, BatchPauseExitsWithStatusOne) {
-    auto r = run_and_interrupt("pause 100\nprint 7\n", true, 300);
+    auto r = run_and_interrupt("print 1\npause 100\nprint 7\n", true, 300);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "\n");
+    EXPECT_EQ(r.err, "\t1\n\n");
 }
 
 TEST(Interrupt, BatchLongEvaluationExitsWithStatusOne) {
     auto r = run_and_interrupt(long_evaluation, true, 300);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "\n");
+    EXPECT_EQ(r.err, "\t1\n\n");
 }
 
 TEST(Interrupt, PipedSessionContinuesWithTheNextLine) {
-    auto r = run_and_interrupt("pause 100\nprint 7\n", false, 300);
+    auto r = run_and_interrupt("print 1\npause 100\nprint 7\n", false, 300);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "\n\t7\n");
+    EXPECT_EQ(r.err, "\t1\n\n\t7\n");
     r = run_and_interrupt(long_evaluation, false, 300);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "\n\t7\n");
+    EXPECT_EQ(r.err, "\t1\n\n\t7\n");
 }
 
 }  // namespace
