@@ -63,10 +63,11 @@ public:
         }
     }
 
-    // Reads until the text has appeared after the last match; false after five seconds.
+    // Reads until the text has appeared after the last match; false after twenty seconds
+    // (generous: a loaded machine under the sanitizers can be slow to answer).
     bool expect(const std::string &text)
     {
-        auto deadline = std::chrono::steady_clock::now() + 5s;
+        auto deadline = std::chrono::steady_clock::now() + 20s;
         for (;;) {
             size_t at = seen_.find(text, mark_);
             if (at != std::string::npos) {
@@ -106,7 +107,7 @@ public:
     // Waits for the program to end; its exit status, or -1.
     int finish()
     {
-        for (int i = 0; i < 500; i++) {
+        for (int i = 0; i < 2000; i++) {
             int status;
             // Keep draining, or a full pty buffer would block the child's last writes.
             pollfd p{master_, POLLIN, 0};
