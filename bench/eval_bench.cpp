@@ -31,7 +31,7 @@ namespace {
 constexpr int SAMPLES = 100000;
 constexpr int ROUNDS = 7;
 
-udf_entry pseudo;   // the plot's own dummy-variable function
+udf_entry pseudo;  // the plot's own dummy-variable function
 
 void scan(const char *text) {
     std::snprintf(input_line, sizeof input_line, "%s", text);
@@ -89,7 +89,8 @@ int main() {
         {"f(x,2,3)", [](double x) { return x * 2 + 3; }},
     };
     int failures = 0;
-    std::printf("%-20s %12s %12s %8s %10s\n", "expression", "ns/sample", "plain ns", "ratio", "allocs");
+    std::printf("%-20s %12s %12s %8s %10s\n", "expression", "ns/sample", "plain ns", "ratio",
+                "allocs");
     for (const bench_case &c : cases) {
         std::unique_ptr<action_table> code = compile_sample(c.expr);
         double eval_sum = 0, plain_sum = 0;
@@ -114,8 +115,8 @@ int main() {
                 return s;
             },
             &plain_sum);
-        std::printf("%-20s %12.2f %12.2f %8.2f %10zu\n", c.expr, eval_ns, plain_ns, eval_ns / plain_ns,
-                    allocs);
+        std::printf("%-20s %12.2f %12.2f %8.2f %10zu\n", c.expr, eval_ns, plain_ns,
+                    eval_ns / plain_ns, allocs);
         // Both loops computed the same values: the sums agree to rounding.
         if (std::fabs(eval_sum - plain_sum) > 1e-9 * std::fmax(1.0, std::fabs(plain_sum))) {
             std::printf("  results differ: %.17g vs %.17g\n", eval_sum, plain_sum);

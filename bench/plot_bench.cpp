@@ -22,14 +22,12 @@ namespace {
 constexpr int N = 32000;
 constexpr int RUNS = 5;
 
-double seconds_since(clock_type::time_point t0)
-{
+double seconds_since(clock_type::time_point t0) {
     return std::chrono::duration<double>(clock_type::now() - t0).count();
 }
 
 // Runs a command RUNS times and returns the fastest wall time.
-double time_command(const std::string &cmd)
-{
+double time_command(const std::string &cmd) {
     double best = 1e30;
     for (int i = 0; i < RUNS; i++) {
         auto t0 = clock_type::now();
@@ -43,8 +41,7 @@ double time_command(const std::string &cmd)
 }
 
 // Peak resident size in kB of one run, from /usr/bin/time -v when present.
-long peak_kb(const std::string &cmd, const fs::path &dir)
-{
+long peak_kb(const std::string &cmd, const fs::path &dir) {
     if (fs::exists("/usr/bin/time")) {
         fs::path log = dir / "time.log";
         std::string c = "/usr/bin/time -v -o '" + log.string() + "' " + cmd;
@@ -61,12 +58,11 @@ long peak_kb(const std::string &cmd, const fs::path &dir)
     if (std::system(cmd.c_str()) != 0) return -1;
     rusage ru{};
     getrusage(RUSAGE_CHILDREN, &ru);
-    return ru.ru_maxrss;   // the largest child so far: an upper bound
+    return ru.ru_maxrss;  // the largest child so far: an upper bound
 }
 
 template <class F>
-double time_loop(F f)
-{
+double time_loop(F f) {
     double best = 1e30;
     for (int i = 0; i < RUNS; i++) {
         auto t0 = clock_type::now();
@@ -76,20 +72,17 @@ double time_loop(F f)
     return best;
 }
 
-void write_file(const fs::path &p, const std::string &text)
-{
-    std::ofstream(p) << text;
-}
+void write_file(const fs::path &p, const std::string &text) { std::ofstream(p) << text; }
 
 }  // namespace
 
-int main()
-{
-    const fs::path dir = fs::temp_directory_path() / ("trelvix_plot_bench_" + std::to_string(std::rand()));
+int main() {
+    const fs::path dir =
+        fs::temp_directory_path() / ("trelvix_plot_bench_" + std::to_string(std::rand()));
     fs::create_directories(dir);
     const std::string bin = fs::absolute(TRELVIX_BINARY).string();
     const fs::path old_cwd = fs::current_path();
-    fs::current_path(dir);   // the scripts name their files relative to it
+    fs::current_path(dir);  // the scripts name their files relative to it
 
     {
         std::ostringstream data;
@@ -97,10 +90,13 @@ int main()
         write_file(dir / "data.dat", data.str());
     }
     const std::string head = "set samples " + std::to_string(N) + "\n";
-    write_file(dir / "func_table.tvx", head + "set terminal table\nset output 'f.out'\nplot [0:32] sin(x)*x\n");
-    write_file(dir / "func_dumb.tvx", head + "set terminal dumb\nset output 'f.out'\nplot [0:32] sin(x)*x\n");
+    write_file(dir / "func_table.tvx",
+               head + "set terminal table\nset output 'f.out'\nplot [0:32] sin(x)*x\n");
+    write_file(dir / "func_dumb.tvx",
+               head + "set terminal dumb\nset output 'f.out'\nplot [0:32] sin(x)*x\n");
     write_file(dir / "data_table.tvx", "set terminal table\nset output 'd.out'\nplot 'data.dat'\n");
-    write_file(dir / "data_dumb.tvx", "set terminal dumb\nset output 'd.out'\nplot 'data.dat' with lines\n");
+    write_file(dir / "data_dumb.tvx",
+               "set terminal dumb\nset output 'd.out'\nplot 'data.dat' with lines\n");
 
     // Baselines: the same numbers produced and written as table lines by plain C++.
     auto func_baseline = [&] {
@@ -136,13 +132,17 @@ int main()
     const double fb = time_loop(func_baseline);
     const double db = time_loop(data_baseline);
 
-    struct { const char *name, *script; double base; } runs[] = {
+    struct {
+        const char *name, *script;
+        double base;
+    } runs[] = {
         {"function -> table", "func_table.tvx", fb},
         {"function -> dumb ", "func_dumb.tvx", fb},
         {"data     -> table", "data_table.tvx", db},
         {"data     -> dumb ", "data_dumb.tvx", db},
     };
-    std::printf("baselines: function %.2f ms, data file %.2f ms (best of %d)\n", fb * 1e3, db * 1e3, RUNS);
+    std::printf("baselines: function %.2f ms, data file %.2f ms (best of %d)\n", fb * 1e3, db * 1e3,
+                RUNS);
     bool within = true;
     for (auto &r : runs) {
         const std::string cmd = "'" + bin + "' " + r.script + " >/dev/null";

@@ -11,10 +11,10 @@
 #include <new>
 #include <string>
 
+#include "expr/eval.h"
 #include "shell/misc.h"
 #include "shell/plot.h"
 #include "shell/util.h"
-#include "expr/eval.h"
 
 namespace {
 bool unsafe(const std::string &s) {
@@ -27,15 +27,16 @@ bool unsafe(const std::string &s) {
     std::string word;
     for (size_t i = 0; i <= s.size(); i++) {
         char c = i < s.size() ? s[i] : ' ';
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || (c >= '0' && c <= '9')) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+            (c >= '0' && c <= '9')) {
             word += c;
             continue;
         }
         struct {
             const char *full;
             size_t shortest;
-        } const scaling[] = {{"samples", 2}, {"isosamples", 5}, {"dgrid3d", 2}, {"cntrparam", 5},
-                             {"size", 2}};
+        } const scaling[] = {
+            {"samples", 2}, {"isosamples", 5}, {"dgrid3d", 2}, {"cntrparam", 5}, {"size", 2}};
         for (const auto &o : scaling)
             if (word.size() >= o.shortest && std::string(o.full).compare(0, word.size(), word) == 0)
                 return true;
@@ -67,9 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     screen_ok = false;
     try {
         do_line();
-    } catch (const command_abort &) {
-        load_file_error();
-    } catch (const std::bad_alloc &) {
+    } catch (const command_abort &) { load_file_error(); } catch (const std::bad_alloc &) {
         load_file_error();
     }
     return 0;

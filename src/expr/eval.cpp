@@ -24,39 +24,39 @@ udf_entry *dummy_func = nullptr;
 
 // Row index = opcode.
 const ft_entry ft[] = {
-    {"push", f_push},           // push a variable's value
-    {"pushc", f_pushc},         // push a constant
-    {"pushd1", f_pushd1},       // push the first dummy variable
-    {"pushd2", f_pushd2},       // push the second dummy variable
-    {"pushd", f_pushd},         // pop an index, push that dummy variable
-    {"call", f_call},           // call a user function with one argument
-    {"calln", f_calln},         // pop a count, call with that many arguments
-    {"lnot", f_lnot},           // !a
-    {"bnot", f_bnot},           // ~a
-    {"uminus", f_uminus},       // -a
-    {"lor", f_lor},             // a || b without short cut (never compiled)
-    {"land", f_land},           // a && b without short cut (never compiled)
-    {"bor", f_bor},             // a | b
-    {"xor", f_xor},             // a ^ b
-    {"band", f_band},           // a & b
-    {"eq", f_eq},               // a == b
-    {"ne", f_ne},               // a != b
-    {"gt", f_gt},               // a > b
-    {"lt", f_lt},               // a < b
-    {"ge", f_ge},               // a >= b
-    {"le", f_le},               // a <= b
-    {"plus", f_plus},           // a + b
-    {"minus", f_minus},         // a - b
-    {"mult", f_mult},           // a * b
-    {"div", f_div},             // a / b
-    {"mod", f_mod},             // a % b
-    {"power", f_power},         // a ** b
-    {"factorial", f_factorial}, // a!
-    {"bool", f_bool},           // top := top != 0
-    {"jump", f_jump},           // skip the last operand of ?:
-    {"jumpz", f_jumpz},         // && decided by a zero left operand
-    {"jumpnz", f_jumpnz},       // || decided by a nonzero left operand
-    {"jtern", f_jtern},         // pop the condition of ?:, jump to the last operand if 0
+    {"push", f_push},            // push a variable's value
+    {"pushc", f_pushc},          // push a constant
+    {"pushd1", f_pushd1},        // push the first dummy variable
+    {"pushd2", f_pushd2},        // push the second dummy variable
+    {"pushd", f_pushd},          // pop an index, push that dummy variable
+    {"call", f_call},            // call a user function with one argument
+    {"calln", f_calln},          // pop a count, call with that many arguments
+    {"lnot", f_lnot},            // !a
+    {"bnot", f_bnot},            // ~a
+    {"uminus", f_uminus},        // -a
+    {"lor", f_lor},              // a || b without short cut (never compiled)
+    {"land", f_land},            // a && b without short cut (never compiled)
+    {"bor", f_bor},              // a | b
+    {"xor", f_xor},              // a ^ b
+    {"band", f_band},            // a & b
+    {"eq", f_eq},                // a == b
+    {"ne", f_ne},                // a != b
+    {"gt", f_gt},                // a > b
+    {"lt", f_lt},                // a < b
+    {"ge", f_ge},                // a >= b
+    {"le", f_le},                // a <= b
+    {"plus", f_plus},            // a + b
+    {"minus", f_minus},          // a - b
+    {"mult", f_mult},            // a * b
+    {"div", f_div},              // a / b
+    {"mod", f_mod},              // a % b
+    {"power", f_power},          // a ** b
+    {"factorial", f_factorial},  // a!
+    {"bool", f_bool},            // top := top != 0
+    {"jump", f_jump},            // skip the last operand of ?:
+    {"jumpz", f_jumpz},          // && decided by a zero left operand
+    {"jumpnz", f_jumpnz},        // || decided by a nonzero left operand
+    {"jtern", f_jtern},          // pop the condition of ?:, jump to the last operand if 0
     {"real", f_real},
     {"imag", f_imag},
     {"arg", f_arg},
@@ -172,9 +172,7 @@ void disp_at(const action_table *at, int level) {
         const action_entry &e = at->entries[i];
         fprintf(stderr, "\t%*s%s", level, "", ft[e.op].name);
         switch (e.op) {
-        case OP_PUSH:
-            fprintf(stderr, " %s\n", e.arg.var->name.c_str());
-            break;
+        case OP_PUSH: fprintf(stderr, " %s\n", e.arg.var->name.c_str()); break;
         case OP_PUSHC:
             fputc(' ', stderr);
             disp_value(stderr, &e.arg.constant);
@@ -202,11 +200,8 @@ void disp_at(const action_table *at, int level) {
         case OP_JUMP:
         case OP_JUMPZ:
         case OP_JUMPNZ:
-        case OP_JTERN:
-            fprintf(stderr, " +%d\n", e.arg.offset);
-            break;
-        default:
-            fputc('\n', stderr);
+        case OP_JTERN: fprintf(stderr, " +%d\n", e.arg.offset); break;
+        default: fputc('\n', stderr);
         }
     }
 }

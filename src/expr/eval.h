@@ -15,7 +15,7 @@ struct udf_entry;
 
 struct udv_entry {
     udv_entry *next = nullptr;
-    std::string name;           // stored whole
+    std::string name;  // stored whole
     bool is_undefined = true;
     num_value value;
 };
@@ -40,9 +40,9 @@ struct action_table {
 
 struct udf_entry {
     udf_entry *next = nullptr;
-    std::string name;                       // stored whole
-    std::unique_ptr<action_table> code;     // null: not (yet) defined
-    std::string text;                       // definition as typed; empty when none
+    std::string name;                    // stored whole
+    std::unique_ptr<action_table> code;  // null: not (yet) defined
+    std::string text;                    // definition as typed; empty when none
     bool has_text = false;
     num_value params[DUMMY_LIMIT];
 };

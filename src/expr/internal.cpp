@@ -31,7 +31,8 @@ int fault_flags() {
     return int(_mm_getcsr() & (_MM_EXCEPT_INVALID | _MM_EXCEPT_DIV_ZERO | _MM_EXCEPT_OVERFLOW));
 }
 void clear_fault_flags() {
-    _mm_setcsr(_mm_getcsr() & ~unsigned(_MM_EXCEPT_INVALID | _MM_EXCEPT_DIV_ZERO | _MM_EXCEPT_OVERFLOW));
+    _mm_setcsr(_mm_getcsr() &
+               ~unsigned(_MM_EXCEPT_INVALID | _MM_EXCEPT_DIV_ZERO | _MM_EXCEPT_OVERFLOW));
     std::feclearexcept(FAULT_FLAGS);
 }
 #else
@@ -71,13 +72,15 @@ uint32_t ipow(uint32_t base, uint32_t e) {
 }
 
 inline void push_at(int &sp, const num_value *v) {
-    if (sp >= EVAL_STACK_DEPTH - 1) [[unlikely]] overflow_at(sp);
+    if (sp >= EVAL_STACK_DEPTH - 1) [[unlikely]]
+        overflow_at(sp);
     copy_value(&stack[++sp], v);
 }
 
 // The two operands of a binary operator, in place: the result goes where a was.
 inline void operands(int &sp, num_value **a, num_value **b) {
-    if (sp < 1) [[unlikely]] underflow_at(sp);
+    if (sp < 1) [[unlikely]]
+        underflow_at(sp);
     *b = &stack[sp--];
     *a = &stack[sp];
 }
@@ -187,7 +190,8 @@ namespace {
 
 // The index replaces itself by the parameter it selects.
 inline void op_pushd(int &sp, const udf_entry *fn) {
-    if (sp < 0) [[unlikely]] underflow_at(sp);
+    if (sp < 0) [[unlikely]]
+        underflow_at(sp);
     num_value *top = &stack[sp];
     if (top->kind != NUM_INT || top->ival < 0 || top->ival >= DUMMY_LIMIT) [[unlikely]]
         bad_dummy_index(sp - 1);
@@ -203,7 +207,8 @@ int f_pushd(argument *x) {
 int f_call(argument *x) {
     udf_entry *udf = x->fn;
     require_body(udf);
-    if (interrupt_pending) [[unlikely]] check_interrupt();
+    if (interrupt_pending) [[unlikely]]
+        check_interrupt();
     depth_guard depth;
     param_guard keep(udf, 1);
     pop(&udf->params[0]);
@@ -214,14 +219,15 @@ int f_call(argument *x) {
 int f_calln(argument *x) {
     udf_entry *udf = x->fn;
     require_body(udf);
-    if (interrupt_pending) [[unlikely]] check_interrupt();
+    if (interrupt_pending) [[unlikely]]
+        check_interrupt();
     depth_guard depth;
     param_guard keep(udf, DUMMY_LIMIT);
     num_value count;
     pop(&count);
     int n = count.kind == NUM_INT ? count.ival : 0;
     num_value extra;
-    for (int i = DUMMY_LIMIT; i < n; i++) pop(&extra);   // arguments without a parameter
+    for (int i = DUMMY_LIMIT; i < n; i++) pop(&extra);  // arguments without a parameter
     for (int i = (n < DUMMY_LIMIT ? n : DUMMY_LIMIT) - 1; i >= 0; i--) pop(&udf->params[i]);
     execute_at(udf->code.get());
     return 1;
@@ -255,14 +261,25 @@ int int_binary(Op op) {
 }
 }  // namespace
 
-int f_lor(argument *) { return int_binary([](int32_t a, int32_t b) { return int32_t(a || b); }); }
-int f_land(argument *) { return int_binary([](int32_t a, int32_t b) { return int32_t(a && b); }); }
-int f_bor(argument *) { return int_binary([](int32_t a, int32_t b) { return a | b; }); }
-int f_xor(argument *) { return int_binary([](int32_t a, int32_t b) { return a ^ b; }); }
-int f_band(argument *) { return int_binary([](int32_t a, int32_t b) { return a & b; }); }
+int f_lor(argument *) {
+    return int_binary([](int32_t a, int32_t b) { return int32_t(a || b); });
+}
+int f_land(argument *) {
+    return int_binary([](int32_t a, int32_t b) { return int32_t(a && b); });
+}
+int f_bor(argument *) {
+    return int_binary([](int32_t a, int32_t b) { return a | b; });
+}
+int f_xor(argument *) {
+    return int_binary([](int32_t a, int32_t b) { return a ^ b; });
+}
+int f_band(argument *) {
+    return int_binary([](int32_t a, int32_t b) { return a & b; });
+}
 
 int f_bool(argument *) {
-    if (s_p < 0) [[unlikely]] stack_underflow();
+    if (s_p < 0) [[unlikely]]
+        stack_underflow();
     num_value *top = &stack[s_p];
     int_check(top);
     top->ival = top->ival != 0;
@@ -274,7 +291,8 @@ int f_bool(argument *) {
 int f_jump(argument *x) { return x->offset; }
 
 int f_jumpz(argument *x) {
-    if (s_p < 0) [[unlikely]] stack_underflow();
+    if (s_p < 0) [[unlikely]]
+        stack_underflow();
     int_check(&stack[s_p]);
     if (stack[s_p].ival == 0) return x->offset;
     --s_p;
@@ -282,7 +300,8 @@ int f_jumpz(argument *x) {
 }
 
 int f_jumpnz(argument *x) {
-    if (s_p < 0) [[unlikely]] stack_underflow();
+    if (s_p < 0) [[unlikely]]
+        stack_underflow();
     int_check(&stack[s_p]);
     if (stack[s_p].ival != 0) return x->offset;
     --s_p;
@@ -308,8 +327,8 @@ template <typename Cmp>
 int compare(Cmp cmp) {
     num_value a, b;
     pop2(&a, &b);
-    bool r = (a.kind == NUM_INT && b.kind == NUM_INT) ? cmp(a.ival, b.ival)
-                                                      : cmp(real(&a), real(&b));
+    bool r =
+        (a.kind == NUM_INT && b.kind == NUM_INT) ? cmp(a.ival, b.ival) : cmp(real(&a), real(&b));
     push_int(r);
     return 1;
 }
@@ -329,10 +348,18 @@ int f_ne(argument *) {
     return 1;
 }
 
-int f_gt(argument *) { return compare([](auto a, auto b) { return a > b; }); }
-int f_lt(argument *) { return compare([](auto a, auto b) { return a < b; }); }
-int f_ge(argument *) { return compare([](auto a, auto b) { return a >= b; }); }
-int f_le(argument *) { return compare([](auto a, auto b) { return a <= b; }); }
+int f_gt(argument *) {
+    return compare([](auto a, auto b) { return a > b; });
+}
+int f_lt(argument *) {
+    return compare([](auto a, auto b) { return a < b; });
+}
+int f_ge(argument *) {
+    return compare([](auto a, auto b) { return a >= b; });
+}
+int f_le(argument *) {
+    return compare([](auto a, auto b) { return a <= b; });
+}
 
 // ---- arithmetic ----
 
@@ -340,7 +367,8 @@ int f_le(argument *) { return compare([](auto a, auto b) { return a <= b; }); }
 namespace {
 
 inline void op_uminus(int &sp) {
-    if (sp < 0) [[unlikely]] underflow_at(sp);
+    if (sp < 0) [[unlikely]]
+        underflow_at(sp);
     num_value *a = &stack[sp];
     if (a->kind == NUM_INT)
         a->ival = wrap(0u - as_u(a->ival));
@@ -416,7 +444,8 @@ inline void op_div(int &sp) {
 }
 
 inline void op_push(int &sp, const udv_entry *udv) {
-    if (udv->is_undefined) [[unlikely]] undefined_variable(udv, sp);
+    if (udv->is_undefined) [[unlikely]]
+        undefined_variable(udv, sp);
     push_at(sp, &udv->value);
 }
 

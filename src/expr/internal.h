@@ -16,15 +16,45 @@ struct ft_entry {
     const char *name;
     func_handler func;
 };
-extern const ft_entry ft[];   // opcode order, closed by a row with a null name
+extern const ft_entry ft[];  // opcode order, closed by a row with a null name
 
 // Opcodes of the rows the compiler emits by name.
 enum {
-    OP_PUSH, OP_PUSHC, OP_PUSHD1, OP_PUSHD2, OP_PUSHD, OP_CALL, OP_CALLN,
-    OP_LNOT, OP_BNOT, OP_UMINUS, OP_LOR, OP_LAND, OP_BOR, OP_XOR, OP_BAND,
-    OP_EQ, OP_NE, OP_GT, OP_LT, OP_GE, OP_LE, OP_PLUS, OP_MINUS, OP_MULT, OP_DIV,
-    OP_MOD, OP_POWER, OP_FACTORIAL, OP_BOOL, OP_JUMP, OP_JUMPZ, OP_JUMPNZ, OP_JTERN,
-    OP_FIRST_BUILTIN, OP_COUNT = 69
+    OP_PUSH,
+    OP_PUSHC,
+    OP_PUSHD1,
+    OP_PUSHD2,
+    OP_PUSHD,
+    OP_CALL,
+    OP_CALLN,
+    OP_LNOT,
+    OP_BNOT,
+    OP_UMINUS,
+    OP_LOR,
+    OP_LAND,
+    OP_BOR,
+    OP_XOR,
+    OP_BAND,
+    OP_EQ,
+    OP_NE,
+    OP_GT,
+    OP_LT,
+    OP_GE,
+    OP_LE,
+    OP_PLUS,
+    OP_MINUS,
+    OP_MULT,
+    OP_DIV,
+    OP_MOD,
+    OP_POWER,
+    OP_FACTORIAL,
+    OP_BOOL,
+    OP_JUMP,
+    OP_JUMPZ,
+    OP_JUMPNZ,
+    OP_JTERN,
+    OP_FIRST_BUILTIN,
+    OP_COUNT = 69
 };
 
 extern num_value stack[EVAL_STACK_DEPTH];
@@ -77,30 +107,35 @@ inline double im_of(const num_value *v) { return v->kind == NUM_INT ? 0.0 : v->i
 inline void reset_stack() { s_p = -1; }
 
 inline void push(const num_value *v) {
-    if (s_p >= EVAL_STACK_DEPTH - 1) [[unlikely]] stack_overflow();
+    if (s_p >= EVAL_STACK_DEPTH - 1) [[unlikely]]
+        stack_overflow();
     copy_value(&stack[++s_p], v);
 }
 
 inline num_value *pop(num_value *v) {
-    if (s_p < 0) [[unlikely]] stack_underflow();
+    if (s_p < 0) [[unlikely]]
+        stack_underflow();
     copy_value(v, &stack[s_p--]);
     return v;
 }
 
 // The top of the stack, which a one-argument handler replaces by its result.
 inline num_value *top_value() {
-    if (s_p < 0) [[unlikely]] stack_underflow();
+    if (s_p < 0) [[unlikely]]
+        stack_underflow();
     return &stack[s_p];
 }
 
 // Pushes for the handlers (the stack limits are checked as by push).
 inline void push_int(int32_t i) {
-    if (s_p >= EVAL_STACK_DEPTH - 1) [[unlikely]] stack_overflow();
+    if (s_p >= EVAL_STACK_DEPTH - 1) [[unlikely]]
+        stack_overflow();
     set_int(&stack[++s_p], i);
 }
 
 inline void push_complex(double re, double im) {
-    if (s_p >= EVAL_STACK_DEPTH - 1) [[unlikely]] stack_overflow();
+    if (s_p >= EVAL_STACK_DEPTH - 1) [[unlikely]]
+        stack_overflow();
     set_complex(&stack[++s_p], re, im);
 }
 

@@ -233,9 +233,7 @@ std::unique_ptr<action_table> perm_at() {
     try {
         copy = std::make_unique<action_table>();
         copy->entries.assign(at.entries.begin(), at.entries.begin() + at.count);
-    } catch (const std::bad_alloc &) {
-        int_error("out of memory for action table", WITHOUT_CARET);
-    }
+    } catch (const std::bad_alloc &) { int_error("out of memory for action table", WITHOUT_CARET); }
     copy->count = at.count;
     return copy;
 }

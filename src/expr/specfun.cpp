@@ -19,8 +19,8 @@ constexpr double a[9] = {
     -0.13857109526572012, 9.984369578019572e-06, 1.5056327351493116e-07,
 };
 
-constexpr double EPS = 1.1920928955078125e-07;        // 2^-23
-constexpr double FLT_BOUND = 3.402823466385288e+38;   // rescaling bound of the fraction
+constexpr double EPS = 1.1920928955078125e-07;       // 2^-23
+constexpr double FLT_BOUND = 3.402823466385288e+38;  // rescaling bound of the fraction
 constexpr double LN_SQRT_2PI = 0.9189385332046726;
 constexpr double LN_PI = 1.1447298858494002;
 
@@ -45,38 +45,32 @@ constexpr double g0 = 0.0001851159, g1 = -0.002028152, g2 = -0.1498384, g3 = 0.0
 constexpr double h0 = 0.09952975, h1 = 0.5211733, h2 = -0.06888301;
 
 // The tail formula in terms of w = sqrt(-ln(1 - z^2)); shared by both inverses.
-double inverse_tail(double w)
-{
+double inverse_tail(double w) {
     double v = 1.0 / w;
     return w + w * (g0 + ((g3 * v + g2) * v + g1) * v / (((v + h2) * v + h1) * v + h0));
 }
 
 }  // namespace
 
-double lngamma(double x)
-{
+double lngamma(double x) {
     signgam = 1;
-    if (std::isinf(x))
-        return HUGE_VAL;
+    if (std::isinf(x)) return HUGE_VAL;
     return x <= 0 ? lgamneg(x) : lgampos(x);
 }
 
-double lgampos(double x)
-{
+double lgampos(double x) {
     double s = a[0];
-    for (int i = 1; i < 9; i++)
-        s += a[i] / (x + (i - 1));
+    for (int i = 1; i < 9; i++) s += a[i] / (x + (i - 1));
     double t = x + 6.5;
     return std::log(s) + LN_SQRT_2PI - t + (x - 0.5) * std::log(t);
 }
 
-double lgamneg(double x)
-{
+double lgamneg(double x) {
     // sin(pi x) through the exact remainder mod 2: pi*x itself loses the fraction of a large
     // x, which would hide the poles at big negative integers.
     double s = std::sin(PI_VALUE * std::fmod(x, 2.0));
     if (std::fabs(s) < EPS) {
-        return HUGE_VAL;   // a pole: ln 0
+        return HUGE_VAL;  // a pole: ln 0
     }
     if (s < 0) {
         s = -s;
@@ -85,20 +79,15 @@ double lgamneg(double x)
     return LN_PI - lgampos(1.0 - x) - std::log(s);
 }
 
-double igamma(double a, double x)
-{
-    if (x < 0 || a <= 0)
-        return -1;
-    if (x == 0)
-        return 0;
-    if (std::isinf(x))
-        return 1;
+double igamma(double a, double x) {
+    if (x < 0 || a <= 0) return -1;
+    if (x == 0) return 0;
+    if (std::isinf(x)) return 1;
     double L = a * std::log(x) - x - lngamma(a + 1);
 
     if (x > 1 && x >= a + 2) {
         // Continued fraction for the upper part Q; below the bound Q vanishes next to 1.
-        if (L < UNDERFLOW_EXP)
-            return 1;
+        if (L < UNDERFLOW_EXP) return 1;
         double F = std::exp(L);
         double y = 1 - a, z = x + y + 1;
         double p1 = 1, q1 = x, p2 = x + 1, q2 = z * x;
@@ -111,8 +100,7 @@ double igamma(double a, double x)
             double q = q2 * z - q1 * c;
             if (q != 0) {
                 double r = p / q;
-                if (std::fabs(f - r) <= std::fmin(r * EPS, EPS))
-                    return 1 - a * F * r;
+                if (std::fabs(f - r) <= std::fmin(r * EPS, EPS)) return 1 - a * F * r;
                 f = r;
             }
             p1 = p2;
@@ -129,40 +117,32 @@ double igamma(double a, double x)
         return -1;
     }
 
-    if (L < UNDERFLOW_EXP)
-        return -1;   // P itself underflows
+    if (L < UNDERFLOW_EXP) return -1;  // P itself underflows
     double F = std::exp(L);
     double r = a, c = 1, s = 1;
     for (int i = 0; i <= 100; i++) {
         r += 1;
         c *= x / r;
         s += c;
-        if (c < s * EPS)
-            return s * F;
+        if (c < s * EPS) return s * F;
     }
     return -1;
 }
 
-double ibeta(double a, double b, double x)
-{
-    if (a <= 0 || b <= 0 || x < 0 || x > 1)
-        return -1;
-    if (x == 0 || x == 1)
-        return x;
+double ibeta(double a, double b, double x) {
+    if (a <= 0 || b <= 0 || x < 0 || x > 1) return -1;
+    if (x == 0 || x == 1) return x;
     if (a < (a + b) * x) {
         double r = confrac(b, a, 1 - x);
         return r < 0 ? -1 : 1 - r;
     }
     double r = confrac(a, b, x);
-    return r == 0 ? -1 : r;   // 0 only when the prefactor underflowed
+    return r == 0 ? -1 : r;  // 0 only when the prefactor underflowed
 }
 
-double confrac(double a, double b, double x)
-{
-    double l = a * std::log(x) + lngamma(a + b) + b * std::log(1 - x) - lngamma(a + 1) -
-               lngamma(b);
-    if (l < UNDERFLOW_EXP)
-        return 0;
+double confrac(double a, double b, double x) {
+    double l = a * std::log(x) + lngamma(a + b) + b * std::log(1 - x) - lngamma(a + 1) - lngamma(b);
+    if (l < UNDERFLOW_EXP) return 0;
     double F = std::exp(l);
     double A_lo = 0, B_lo = 1, A_hi = F, B_hi = 1, f = F;
     for (int i = 0; i <= 100; i++) {
@@ -174,8 +154,7 @@ double confrac(double a, double b, double x)
         B_lo = B_hi + d1 * B_lo;
         A_hi = A_lo + d2 * A_hi;
         B_hi = B_lo + d2 * B_hi;
-        if (std::fabs(B_hi) < EPS)
-            B_hi = 0;
+        if (std::fabs(B_hi) < EPS) B_hi = 0;
         if (B_hi != 0) {
             // Rescale so the denominator stays 1: left alone it decays below EPS for larger
             // a and b, and the zero test above would then wreck a converging fraction.
@@ -184,16 +163,14 @@ double confrac(double a, double b, double x)
             A_hi /= B_hi;
             B_hi = 1;
             double r = A_hi;
-            if (std::fabs(r - f) < std::fabs(r) * EPS)
-                return r;
+            if (std::fabs(r - f) < std::fabs(r) * EPS) return r;
             f = r;
         }
     }
     return -1;
 }
 
-double ranf(double init)
-{
+double ranf(double init) {
     if (init < 0 || firsttime) {
         firsttime = false;
         s1 = s2 = 1234567890;
@@ -201,20 +178,16 @@ double ranf(double init)
     // Schrage's method: every product stays below 2^31.
     int32_t k = s1 / 53668;
     s1 = Xa1 * (s1 - k * 53668) - k * 12211;
-    if (s1 < 0)
-        s1 += Xm1;
+    if (s1 < 0) s1 += Xm1;
     k = s2 / 52774;
     s2 = Xa2 * (s2 - k * 52774) - k * 3791;
-    if (s2 < 0)
-        s2 += Xm2;
+    if (s2 < 0) s2 += Xm2;
     int32_t z = s1 - s2;
-    if (z < 1)
-        z += Xm1 - 1;
+    if (z < 1) z += Xm1 - 1;
     return z * 4.656613057e-10;
 }
 
-double inverse_error_func(double x)
-{
+double inverse_error_func(double x) {
     double sigma = x <= 0 ? -1 : 1;
     double z = std::fabs(x);
     double f;
@@ -234,8 +207,7 @@ double inverse_error_func(double x)
     return sigma * f;
 }
 
-double inverse_normal_func(double p)
-{
+double inverse_normal_func(double p) {
     if (p <= eps) {
         double t = 2 * p;
         return -sqrt2 * inverse_tail(std::sqrt(-std::log(t - t * t + t)));
@@ -247,70 +219,58 @@ namespace {
 
 // P(0.5, x^2), the core of the error function family. Past 27 the routine's answer is 1
 // anyway (the fraction's prefactor underflows); deciding early keeps x^2 from overflowing.
-double p_half(double x)
-{
-    return std::fabs(x) > 27 ? 1 : igamma(0.5, x * x);
-}
+double p_half(double x) { return std::fabs(x) > 27 ? 1 : igamma(0.5, x * x); }
 
 }  // namespace
 
-double erf_value(double x, bool &undef)
-{
+double erf_value(double x, bool &undef) {
     double p = p_half(x);
     undef = p < 0;
     return x < 0 ? -p : p;
 }
 
-double erfc_value(double x, bool &undef)
-{
+double erfc_value(double x, bool &undef) {
     double p = p_half(x);
     undef = p < 0;
     return x < 0 ? 1 + p : 1 - p;
 }
 
-double norm_value(double x, bool &undef)
-{
+double norm_value(double x, bool &undef) {
     double e = erf_value(x * 0.7071067811865476, undef);
     return 0.5 * (1 + e);
 }
 
-double gamma_value(double x, bool &undef)
-{
+double gamma_value(double x, bool &undef) {
     double l = lngamma(x);
-    undef = !(l <= 88);   // also catches the poles (infinite) and NaN
+    undef = !(l <= 88);  // also catches the poles (infinite) and NaN
     return undef ? 0 : signgam * std::exp(l);
 }
 
-double lgamma_value(double x, bool &undef)
-{
+double lgamma_value(double x, bool &undef) {
     double l = lngamma(x);
     undef = !std::isfinite(l);
     return l;
 }
 
-double igamma_value(double a, double x, bool &undef)
-{
+double igamma_value(double a, double x, bool &undef) {
     double p = igamma(a, x);
     undef = !(p >= 0);
     return p;
 }
 
-double ibeta_value(double a, double b, double x, bool &undef)
-{
+double ibeta_value(double a, double b, double x, bool &undef) {
     double p = ibeta(a, b, x);
     undef = !(p >= 0);
     return p;
 }
 
-double inverf_value(double x, bool &undef)
-{
+double inverf_value(double x, bool &undef) {
     undef = !(std::fabs(x) < 1);
     // + 0.0 turns the -0 that inverf(0) would give into 0.
     return undef ? 0 : inverse_error_func(x) + 0.0;
 }
 
-double invnorm_value(double p, bool &undef)
-{
+double invnorm_value(double p, bool &undef) {
     if (!(std::fabs(p) < 1) || p <= 0) {
         // p <= 0 has no real logarithm in the tail formula.
         undef = true;
@@ -325,15 +285,13 @@ double invnorm_value(double p, bool &undef)
 
 namespace {
 
-double pop_real()
-{
+double pop_real() {
     num_value v;
     return real(pop(&v));
 }
 
 // Undefined results of these functions are pushed as the integer 0.
-void push_or_int_zero(double r, bool undef)
-{
+void push_or_int_zero(double r, bool undef) {
     num_value v;
     if (undef) {
         undefined = true;
@@ -344,8 +302,7 @@ void push_or_int_zero(double r, bool undef)
 }
 
 // ... and of these as the complex 0.
-void push_or_zero(double r, bool undef)
-{
+void push_or_zero(double r, bool undef) {
     num_value v;
     if (undef) {
         undefined = true;
@@ -356,40 +313,35 @@ void push_or_zero(double r, bool undef)
 
 }  // namespace
 
-int f_erf(argument *)
-{
+int f_erf(argument *) {
     bool u;
     double r = specfun::erf_value(pop_real(), u);
     push_or_int_zero(r, u);
     return 1;
 }
 
-int f_erfc(argument *)
-{
+int f_erfc(argument *) {
     bool u;
     double r = specfun::erfc_value(pop_real(), u);
     push_or_int_zero(r, u);
     return 1;
 }
 
-int f_gamma(argument *)
-{
+int f_gamma(argument *) {
     bool u;
     double r = specfun::gamma_value(pop_real(), u);
     push_or_int_zero(r, u);
     return 1;
 }
 
-int f_lgamma(argument *)
-{
+int f_lgamma(argument *) {
     bool u;
     double r = specfun::lgamma_value(pop_real(), u);
     push_or_zero(r, u);
     return 1;
 }
 
-int f_ibeta(argument *)
-{
+int f_ibeta(argument *) {
     double x = pop_real();
     double b = pop_real();
     double a = pop_real();
@@ -399,8 +351,7 @@ int f_ibeta(argument *)
     return 1;
 }
 
-int f_igamma(argument *)
-{
+int f_igamma(argument *) {
     double x = pop_real();
     double a = pop_real();
     bool u;
@@ -409,31 +360,27 @@ int f_igamma(argument *)
     return 1;
 }
 
-int f_rand(argument *)
-{
+int f_rand(argument *) {
     num_value v;
     push(Gcomplex(&v, specfun::ranf(pop_real()), 0.0));
     return 1;
 }
 
-int f_normal(argument *)
-{
+int f_normal(argument *) {
     bool u;
     double r = specfun::norm_value(pop_real(), u);
     push_or_int_zero(r, u);
     return 1;
 }
 
-int f_inverse_erf(argument *)
-{
+int f_inverse_erf(argument *) {
     bool u;
     double r = specfun::inverf_value(pop_real(), u);
     push_or_zero(r, u);
     return 1;
 }
 
-int f_inverse_normal(argument *)
-{
+int f_inverse_normal(argument *) {
     bool u;
     double r = specfun::invnorm_value(pop_real(), u);
     push_or_zero(r, u);

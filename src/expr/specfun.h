@@ -26,7 +26,7 @@ inline int f_invnorm(argument *x) { return f_inverse_normal(x); }
 // global signgam.
 namespace specfun {
 
-extern int signgam;   // sign of gamma(x), set by every lngamma
+extern int signgam;  // sign of gamma(x), set by every lngamma
 
 double lngamma(double x);                      // ln|gamma(x)|; sets signgam
 double lgampos(double x);                      // Lanczos series, x > 0

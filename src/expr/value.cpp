@@ -24,7 +24,7 @@ double imag(const num_value *v) { return v->kind == NUM_INT ? 0.0 : v->im; }
 
 double magnitude(const num_value *v) {
     if (v->kind == NUM_INT) return std::fabs(double(v->ival));
-    return std::hypot(v->re, v->im);   // no overflow for parts beyond 1e154
+    return std::hypot(v->re, v->im);  // no overflow for parts beyond 1e154
 }
 
 // The angle of the integer 0 is pi: only positive integers have angle 0.

@@ -22,9 +22,7 @@ struct file_closer {
 };
 using file_ptr = std::unique_ptr<FILE, file_closer>;
 
-
-int column_value(const char *what)
-{
+int column_value(const char *what) {
     num_value a;
     int t = c_token;
     const_express(&a);
@@ -39,8 +37,7 @@ int column_value(const char *what)
 // A line longer than this is no data line (an endless device such as /dev/zero).
 constexpr size_t DATA_LINE_LIMIT = size_t(1) << 24;
 
-bool read_data_line(FILE *fp, std::string &line)
-{
+bool read_data_line(FILE *fp, std::string &line) {
     line.clear();
     int c;
     bool any = false;
@@ -59,10 +56,8 @@ bool read_data_line(FILE *fp, std::string &line)
     return true;
 }
 
-bool check_data_format(const std::string &fmt, int max_stored, data_format *out,
-                       std::string *why)
-{
-    std::string normal;   // every stored conversion rewritten to read a double
+bool check_data_format(const std::string &fmt, int max_stored, data_format *out, std::string *why) {
+    std::string normal;  // every stored conversion rewritten to read a double
     int stored = 0;
     for (size_t i = 0; i < fmt.size(); i++) {
         char c = fmt[i];
@@ -82,14 +77,16 @@ bool check_data_format(const std::string &fmt, int max_stored, data_format *out,
             j++;
         }
         std::string width;
-        while (j < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[j]))) width.push_back(fmt[j++]);
+        while (j < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[j])))
+            width.push_back(fmt[j++]);
         if (width.size() > 4 || (!width.empty() && std::atoi(width.c_str()) == 0)) {
             *why = "bad field width in data format";
             return false;
         }
         if (j < fmt.size() && fmt[j] == 'l') j++;
         if (j >= fmt.size() || std::string_view("efgEFG").find(fmt[j]) == std::string_view::npos) {
-            *why = "data format may only use the conversions %e, %f, %g (with optional * and width)";
+            *why =
+                "data format may only use the conversions %e, %f, %g (with optional * and width)";
             return false;
         }
         normal += '%';
@@ -111,8 +108,7 @@ bool check_data_format(const std::string &fmt, int max_stored, data_format *out,
     return true;
 }
 
-int scan_data_line(const data_format &fmt, const char *line, float values[5])
-{
+int scan_data_line(const data_format &fmt, const char *line, float values[5]) {
     double d[5] = {0, 0, 0, 0, 0};
     // The format was checked: at most five stored conversions, each reading a double.
     int n = std::sscanf(line, fmt.text.c_str(), &d[0], &d[1], &d[2], &d[3], &d[4]);
@@ -127,8 +123,7 @@ int scan_data_line(const data_format &fmt, const char *line, float values[5])
     return n;
 }
 
-void get_data(curve_plot *cp)
-{
+void get_data(curve_plot *cp) {
     // Local, so that an error anywhere below closes the file on the way out.
     file_ptr data_fp;
     const int name_token = c_token;
@@ -187,7 +182,7 @@ void get_data(curve_plot *cp)
     int nlist = 0, maxcol = 0;
     for (int c : col)
         if (c > 0 && std::find(list, list + nlist, c) == list + nlist) list[nlist++] = c;
-    for (int i = 1; i < nlist; i++)   // at most five entries: insertion sort
+    for (int i = 1; i < nlist; i++)  // at most five entries: insertion sort
         for (int j = i; j > 0 && list[j - 1] > list[j]; j--) std::swap(list[j - 1], list[j]);
     if (nlist > 0) maxcol = list[nlist - 1];
     int pos[5];

@@ -34,9 +34,8 @@ term_entry &T() { return term_tbl[term]; }
 
 unsigned int dev(long long v) { return static_cast<unsigned int>(std::clamp(v, 0LL, DEV_MAX)); }
 
-unsigned int dev_d(double d)
-{
-    if (!(d >= 0)) return 0;   // also NaN
+unsigned int dev_d(double d) {
+    if (!(d >= 0)) return 0;  // also NaN
     if (d > static_cast<double>(DEV_MAX)) return static_cast<unsigned int>(DEV_MAX);
     return static_cast<unsigned int>(static_cast<long long>(d));
 }
@@ -45,13 +44,11 @@ long long len_of(const std::string &s) { return static_cast<long long>(s.size())
 long long H() { return T().h_char; }
 long long V() { return T().v_char; }
 
-bool between(double v, double a, double b)
-{
+bool between(double v, double a, double b) {
     return a <= b ? (a <= v && v <= b) : (b <= v && v <= a);
 }
 
-double clamp_to(double v, double a, double b)
-{
+double clamp_to(double v, double a, double b) {
     double lo = std::min(a, b), hi = std::max(a, b);
     return v < lo ? lo : (v > hi ? hi : v);
 }
@@ -59,11 +56,12 @@ double clamp_to(double v, double a, double b)
 void set_linetype(int t) { T().linetype(std::max(t, -2)); }
 void move(unsigned int x, unsigned int y) { T().move(x, y); }
 void vector(unsigned int x, unsigned int y) { T().vector(x, y); }
-void put_text(long long x, long long y, const std::string &s) { T().put_text(dev(x), dev(y), s.c_str()); }
+void put_text(long long x, long long y, const std::string &s) {
+    T().put_text(dev(x), dev(y), s.c_str());
+}
 
 // Ends the picture before reporting, so the device is back in text mode.
-[[noreturn]] void render_error(const std::string &msg)
-{
+[[noreturn]] void render_error(const std::string &msg) {
     T().text();
     std::fflush(outfile);
     int_error(msg, WITHOUT_CARET);
@@ -71,18 +69,18 @@ void put_text(long long x, long long y, const std::string &s) { T().put_text(dev
 
 }  // namespace
 
-double LogScale(double coord, bool is_log, double log_base_log, const char *what, const char *axis)
-{
+double LogScale(double coord, bool is_log, double log_base_log, const char *what,
+                const char *axis) {
     if (!is_log) return coord;
     if (coord <= 0)
-        render_error(strprintf("%s has %s coord of %g; must be above 0 for log scale!", what, axis, coord));
+        render_error(
+            strprintf("%s has %s coord of %g; must be above 0 for log scale!", what, axis, coord));
     return std::log(coord) / log_base_log;
 }
 
 namespace {
 
-void boundary(int scaling)
-{
+void boundary(int scaling) {
     const term_entry &t = T();
     const long long h = t.h_char, v = t.v_char;
     long long left = ylabel.empty() ? 8 * h : 10 * h;
@@ -98,7 +96,8 @@ void boundary(int scaling)
         bot = (3 * v) / 2 + 1;
     else
         bot = can_rotate ? (5 * v) / 2 + 1 : (7 * v) / 2 + 1;
-    long long margin = (!title.empty() || timedate || (!ylabel.empty() && !can_rotate)) ? (3 * v) / 2 : v / 2;
+    long long margin =
+        (!title.empty() || timedate || (!ylabel.empty() && !can_rotate)) ? (3 * v) / 2 : v / 2;
     long long top = (scaling ? static_cast<long long>(t.ymax) : scaled(t.ymax, ysize)) - margin - 1;
     T().text_angle(0);
     if (right <= left || top <= bot)
@@ -110,10 +109,9 @@ void boundary(int scaling)
 }
 
 const std::string empty_format;
-double spoke_radius = 0;   // largest x tic of a polar grid
+double spoke_radius = 0;  // largest x tic of a polar grid
 
-void draw_spokes(double place)
-{
+void draw_spokes(double place) {
     set_linetype(-1);
     for (int a = 0; a < 360; a += 10) {
         const double r = a * std::numbers::pi / 180;
@@ -132,8 +130,7 @@ void xtick(double place, const std::string *format, double incr, double ticscale
 void ytick(double place, const std::string *format, double incr, double ticscale);
 
 // Computed tics; both axes share the loop, which always ends.
-void draw_tics(bool is_x, double start, double incr, double end)
-{
+void draw_tics(bool is_x, double start, double incr, double end) {
     const double amin = is_x ? x_min : y_min, amax = is_x ? x_max : y_max;
     const double larger = std::max(amin, amax), smaller = std::min(amin, amax);
     if (end == SCALE_LIMIT) end = larger;
@@ -172,8 +169,7 @@ void draw_tics(bool is_x, double start, double incr, double end)
     }
 }
 
-void draw_series_tics(bool is_x, double start, double incr, double end)
-{
+void draw_series_tics(bool is_x, double start, double incr, double end) {
     const double amin = is_x ? x_min : y_min, amax = is_x ? x_max : y_max;
     const bool is_log = is_x ? is_log_x : is_log_y;
     const double base = is_x ? base_log_x : base_log_y;
@@ -200,8 +196,7 @@ void draw_series_tics(bool is_x, double start, double incr, double end)
     }
 }
 
-void draw_set_tics(bool is_x, const tic_mark *mark)
-{
+void draw_set_tics(bool is_x, const tic_mark *mark) {
     const double amin = is_x ? x_min : y_min, amax = is_x ? x_max : y_max;
     const bool is_log = is_x ? is_log_x : is_log_y;
     const double lbl = is_x ? log_base_log_x : log_base_log_y;
@@ -217,8 +212,7 @@ void draw_set_tics(bool is_x, const tic_mark *mark)
     }
 }
 
-void draw_name_tics(bool is_x, bool months)
-{
+void draw_name_tics(bool is_x, bool months) {
     const double amin = is_x ? x_min : y_min, amax = is_x ? x_max : y_max;
     // Names only make sense for modest ranges; clamping keeps the integer arithmetic exact.
     const double lim = 1e15;
@@ -242,8 +236,7 @@ void draw_name_tics(bool is_x, bool months)
 }
 
 // The label value of a tic: user units, and |r| + rmin on the radial axis of a polar plot.
-double tic_value(double place, bool is_log, double base)
-{
+double tic_value(double place, bool is_log, double base) {
     if (polar) {
         double r = std::fabs(place) + rmin;
         return is_log ? std::pow(base, r) : r;
@@ -251,8 +244,7 @@ double tic_value(double place, bool is_log, double base)
     return is_log ? std::pow(base, place) : place;
 }
 
-void ytick(double place, const std::string *format, double incr, double ticscale)
-{
+void ytick(double place, const std::string *format, double incr, double ticscale) {
     const term_entry &t = T();
     const long long ticsize = static_cast<long long>(t.h_tic * ticscale);
     if (std::fabs(place) < incr * 0.01) place = 0;
@@ -291,15 +283,15 @@ void ytick(double place, const std::string *format, double incr, double ticscale
         vector(dev(xl - ticsize), Y);
     }
     const std::string &fmt = format ? *format : yformat;
-    const std::string text = fmt.empty() ? std::string() : safe_format(fmt, tic_value(place, is_log_y, base_log_y));
+    const std::string text =
+        fmt.empty() ? std::string() : safe_format(fmt, tic_value(place, is_log_y, base_log_y));
     if (T().justify_text(2))
         put_text(xl - H(), Y, text);
     else
         put_text(xl - (len_of(text) + 1) * H(), Y, text);
 }
 
-void xtick(double place, const std::string *format, double incr, double ticscale)
-{
+void xtick(double place, const std::string *format, double incr, double ticscale) {
     const term_entry &t = T();
     const long long ticsize = static_cast<long long>(t.v_tic * ticscale);
     if (std::fabs(place) < incr * 0.01) place = 0;
@@ -335,15 +327,15 @@ void xtick(double place, const std::string *format, double incr, double ticscale
         vector(X, dev(yb - ticsize));
     }
     const std::string &fmt = format ? *format : xformat;
-    const std::string text = fmt.empty() ? std::string() : safe_format(fmt, tic_value(place, is_log_x, base_log_x));
+    const std::string text =
+        fmt.empty() ? std::string() : safe_format(fmt, tic_value(place, is_log_x, base_log_x));
     if (T().justify_text(1))
         put_text(X, yb - V(), text);
     else
         put_text(X - (len_of(text) * H()) / 2, yb - V(), text);
 }
 
-void draw_axis_tics(bool is_x, double step)
-{
+void draw_axis_tics(bool is_x, double step) {
     const tic_definition &def = is_x ? xticdef : yticdef;
     const double amin = is_x ? x_min : y_min, amax = is_x ? x_max : y_max;
     switch (def.kind) {
@@ -357,13 +349,13 @@ void draw_axis_tics(bool is_x, double step)
     case TIC_MONTH: draw_name_tics(is_x, true); break;
     case TIC_DAY: draw_name_tics(is_x, false); break;
     default:
-        render_error(is_x ? "unknown tic type in xticdef in do_plot" : "unknown tic type in yticdef in do_plot");
+        render_error(is_x ? "unknown tic type in xticdef in do_plot"
+                          : "unknown tic type in yticdef in do_plot");
     }
 }
 
 // Extends an autoscaled range to whole tic steps.
-void extend_to_steps(double *lo, double *hi, double step)
-{
+void extend_to_steps(double *lo, double *hi, double step) {
     if (*lo < *hi) {
         *lo = std::floor(*lo / step) * step;
         *hi = std::ceil(*hi / step) * step;
@@ -373,14 +365,12 @@ void extend_to_steps(double *lo, double *hi, double step)
     }
 }
 
-void key_line_sample(long long kx, long long ky)
-{
+void key_line_sample(long long kx, long long ky) {
     move(dev(kx + H()), dev(ky));
     vector(dev(kx + 4 * H()), dev(ky));
 }
 
-void key_bar_sample(long long kx, long long ky)
-{
+void key_bar_sample(long long kx, long long ky) {
     const long long half = T().h_tic / 2;
     move(dev(kx + H()), dev(ky + half));
     vector(dev(kx + H()), dev(ky - half));
@@ -388,8 +378,7 @@ void key_bar_sample(long long kx, long long ky)
     vector(dev(kx + 4 * H()), dev(ky - half));
 }
 
-void plot_lines(const curve_plot *cp)
-{
+void plot_lines(const curve_plot *cp) {
     const plot_point *pts = cp->points.data();
     int prev = undefined_point;
     for (int i = 0; i < cp->count; i++) {
@@ -433,11 +422,10 @@ void plot_lines(const curve_plot *cp)
     }
 }
 
-void plot_steps(const curve_plot *cp)
-{
+void plot_steps(const curve_plot *cp) {
     const plot_point *pts = cp->points.data();
     int prev = undefined_point;
-    unsigned int Y1 = 0;   // device y of the last in-range point
+    unsigned int Y1 = 0;  // device y of the last in-range point
     for (int i = 0; i < cp->count; i++) {
         if ((i & 1023) == 0) check_interrupt();
         const plot_point &p = pts[i];
@@ -484,8 +472,7 @@ void plot_steps(const curve_plot *cp)
     }
 }
 
-void plot_points(const curve_plot *cp)
-{
+void plot_points(const curve_plot *cp) {
     const term_entry &t = T();
     const int pt = std::max(cp->point_type, -1);
     for (int i = 0; i < cp->count; i++) {
@@ -493,16 +480,16 @@ void plot_points(const curve_plot *cp)
         const plot_point &p = cp->points[static_cast<size_t>(i)];
         if (p.state != in_range) continue;
         const long long X = map_x(p.x), Y = map_y(p.y);
-        if (clip_points &&
-            !(static_cast<long long>(xleft) + t.h_tic <= X && X <= static_cast<long long>(xright) - t.h_tic &&
-              static_cast<long long>(ybot) + t.v_tic <= Y && Y <= static_cast<long long>(ytop) - t.v_tic))
+        if (clip_points && !(static_cast<long long>(xleft) + t.h_tic <= X &&
+                             X <= static_cast<long long>(xright) - t.h_tic &&
+                             static_cast<long long>(ybot) + t.v_tic <= Y &&
+                             Y <= static_cast<long long>(ytop) - t.v_tic))
             continue;
         T().point(dev(X), dev(Y), pt);
     }
 }
 
-void plot_dots(const curve_plot *cp)
-{
+void plot_dots(const curve_plot *cp) {
     for (int i = 0; i < cp->count; i++) {
         if ((i & 1023) == 0) check_interrupt();
         const plot_point &p = cp->points[static_cast<size_t>(i)];
@@ -510,8 +497,7 @@ void plot_dots(const curve_plot *cp)
     }
 }
 
-void plot_impulses(const curve_plot *cp, unsigned int x0, unsigned int y0)
-{
+void plot_impulses(const curve_plot *cp, unsigned int x0, unsigned int y0) {
     for (int i = 0; i < cp->count; i++) {
         if ((i & 1023) == 0) check_interrupt();
         const plot_point &p = cp->points[static_cast<size_t>(i)];
@@ -528,8 +514,7 @@ void plot_impulses(const curve_plot *cp, unsigned int x0, unsigned int y0)
     }
 }
 
-void plot_bars(const curve_plot *cp)
-{
+void plot_bars(const curve_plot *cp) {
     const long long w = T().h_tic / 2;
     for (int i = 0; i < cp->count; i++) {
         if ((i & 1023) == 0) check_interrupt();
@@ -554,8 +539,7 @@ void plot_bars(const curve_plot *cp)
     }
 }
 
-void plot_boxes(const curve_plot *cp, unsigned int y0)
-{
+void plot_boxes(const curve_plot *cp, unsigned int y0) {
     const plot_point *pts = cp->points.data();
     for (int i = 0; i < cp->count; i++) {
         if ((i & 1023) == 0) check_interrupt();
@@ -588,8 +572,7 @@ void plot_boxes(const curve_plot *cp, unsigned int y0)
 
 bool is_log_zero(float v) { return v == static_cast<float>(-SCALE_LIMIT); }
 
-void widen_empty_range(char axis, double *lo, double *hi)
-{
+void widen_empty_range(char axis, double *lo, double *hi) {
     fprintf(stderr, "Warning: empty %c range [%g:%g], ", axis, *lo, *hi);
     if (*lo == 0) {
         *lo = -1;
@@ -609,15 +592,13 @@ void widen_empty_range(char axis, double *lo, double *hi)
 unsigned int map_x(double v) { return dev_d((v - x_min) * xscale + xleft + 0.5); }
 unsigned int map_y(double v) { return dev_d((v - y_min) * yscale + ybot + 0.5); }
 
-double dbl_raise(double x, int n)
-{
+double dbl_raise(double x, int n) {
     double v = 1.0;
     for (int i = 0; i < std::abs(n); i++) v *= x;
     return n < 0 ? 1.0 / v : v;
 }
 
-double make_tics(double tmin, double tmax, bool logscale, double base)
-{
+double make_tics(double tmin, double tmax, bool logscale, double base) {
     const double r = std::fabs(tmin - tmax);
     const double l = std::log10(r);
     // Ranges are finite and non-empty here; the clamp only guards the conversion.
@@ -634,39 +615,74 @@ double make_tics(double tmin, double tmax, bool logscale, double base)
     return step * dbl_raise(10.0, n);
 }
 
-bool edge_intersect(const plot_point *points, int i, double *ex, double *ey)
-{
+bool edge_intersect(const plot_point *points, int i, double *ex, double *ey) {
     const plot_point &p = points[i - 1], &c = points[i];
     const double px = p.x, py = p.y, cx = c.x, cy = c.y;
     if (cy == py) {
         *ey = cy;
-        if (between(x_max, px, cx)) { *ex = x_max; return true; }
-        if (between(x_min, px, cx)) { *ex = x_min; return true; }
+        if (between(x_max, px, cx)) {
+            *ex = x_max;
+            return true;
+        }
+        if (between(x_min, px, cx)) {
+            *ex = x_min;
+            return true;
+        }
     } else if (cx == px) {
         *ex = cx;
-        if (between(y_max, py, cy)) { *ey = y_max; return true; }
-        if (between(y_min, py, cy)) { *ey = y_min; return true; }
+        if (between(y_max, py, cy)) {
+            *ey = y_max;
+            return true;
+        }
+        if (between(y_min, py, cy)) {
+            *ey = y_min;
+            return true;
+        }
     } else {
         const double ys[2] = {y_min, y_max};
         for (double b : ys) {
             if (between(b, py, cy) && b != py && b != cy) {
                 const double x = px + (cx - px) / (cy - py) * (b - py);
-                if (between(x, x_min, x_max)) { *ex = x; *ey = b; return true; }
+                if (between(x, x_min, x_max)) {
+                    *ex = x;
+                    *ey = b;
+                    return true;
+                }
             }
         }
         const double xs[2] = {x_min, x_max};
         for (double b : xs) {
             if (between(b, px, cx) && b != px && b != cx) {
                 const double y = py + (cy - py) / (cx - px) * (b - px);
-                if (between(y, y_min, y_max)) { *ex = b; *ey = y; return true; }
+                if (between(y, y_min, y_max)) {
+                    *ex = b;
+                    *ey = y;
+                    return true;
+                }
             }
         }
     }
     const double xlow = std::min(x_min, x_max), ylow = std::min(y_min, y_max);
-    if (is_log_zero(p.x) && !is_log_zero(p.y)) { *ex = xlow; *ey = cy; return true; }
-    if (is_log_zero(c.x) && !is_log_zero(c.y)) { *ex = xlow; *ey = py; return true; }
-    if (is_log_zero(p.y)) { *ex = cx; *ey = ylow; return true; }
-    if (is_log_zero(c.y)) { *ex = px; *ey = ylow; return true; }
+    if (is_log_zero(p.x) && !is_log_zero(p.y)) {
+        *ex = xlow;
+        *ey = cy;
+        return true;
+    }
+    if (is_log_zero(c.x) && !is_log_zero(c.y)) {
+        *ex = xlow;
+        *ey = py;
+        return true;
+    }
+    if (is_log_zero(p.y)) {
+        *ex = cx;
+        *ey = ylow;
+        return true;
+    }
+    if (is_log_zero(c.y)) {
+        *ex = px;
+        *ey = ylow;
+        return true;
+    }
     // No border lies strictly between the ends. An end may lie on the border itself (the
     // in-range end exactly, or the outside end after rounding to single precision): accept
     // borders that touch an end. Failing that, the outside end lies inside a frame widened by
@@ -676,13 +692,21 @@ bool edge_intersect(const plot_point *points, int i, double *ex, double *ey)
         for (double b : ys)
             if (between(b, py, cy)) {
                 const double x = px + (cx - px) / (cy - py) * (b - py);
-                if (between(x, x_min, x_max)) { *ex = x; *ey = b; return true; }
+                if (between(x, x_min, x_max)) {
+                    *ex = x;
+                    *ey = b;
+                    return true;
+                }
             }
         const double xs[2] = {x_min, x_max};
         for (double b : xs)
             if (between(b, px, cx)) {
                 const double y = py + (cy - py) / (cx - px) * (b - px);
-                if (between(y, y_min, y_max)) { *ex = b; *ey = y; return true; }
+                if (between(y, y_min, y_max)) {
+                    *ex = b;
+                    *ey = y;
+                    return true;
+                }
             }
     }
     const plot_point &out = c.state == out_of_range ? c : p;
@@ -702,27 +726,35 @@ bool edge_intersect(const plot_point *points, int i, double *ex, double *ey)
     render_error("error in edge_intersect");
 }
 
-bool two_edge_intersect(const plot_point *points, int i, double lx[2], double ly[2])
-{
+bool two_edge_intersect(const plot_point *points, int i, double lx[2], double ly[2]) {
     const plot_point &p = points[i - 1], &c = points[i];
     const double px = p.x, py = p.y, cx = c.x, cy = c.y;
     if (cy == py) {
         if (between(cy, y_min, y_max) && between(x_min, px, cx)) {
-            lx[0] = x_min; ly[0] = cy; lx[1] = x_max; ly[1] = cy;
+            lx[0] = x_min;
+            ly[0] = cy;
+            lx[1] = x_max;
+            ly[1] = cy;
             return true;
         }
         return false;
     }
     if (cx == px) {
         if (between(cx, x_min, x_max) && between(y_min, py, cy)) {
-            lx[0] = cx; ly[0] = y_min; lx[1] = cx; ly[1] = y_max;
+            lx[0] = cx;
+            ly[0] = y_min;
+            lx[1] = cx;
+            ly[1] = y_max;
             return true;
         }
         return false;
     }
     int found = 0;
     auto add = [&](double x, double y) {
-        if (found < 2) { lx[found] = x; ly[found] = y; }
+        if (found < 2) {
+            lx[found] = x;
+            ly[found] = y;
+        }
         found++;
     };
     const double ys[2] = {y_min, y_max};
@@ -738,28 +770,36 @@ bool two_edge_intersect(const plot_point *points, int i, double lx[2], double ly
             if (between(y, y_min, y_max)) add(b, y);
         }
     if (found > 0) {
-        if (found == 1) { lx[1] = lx[0]; ly[1] = ly[0]; }
+        if (found == 1) {
+            lx[1] = lx[0];
+            ly[1] = ly[0];
+        }
         return true;
     }
     if (is_log_zero(p.x) || is_log_zero(c.x)) {
         const double y = is_log_zero(p.x) ? cy : py;
         if (between(y, y_min, y_max) && between(x_max, px, cx)) {
-            lx[0] = x_min; ly[0] = y; lx[1] = x_max; ly[1] = y;
+            lx[0] = x_min;
+            ly[0] = y;
+            lx[1] = x_max;
+            ly[1] = y;
             return true;
         }
     }
     if (is_log_zero(p.y) || is_log_zero(c.y)) {
         const double x = is_log_zero(p.y) ? cx : px;
         if (between(x, x_min, x_max) && between(y_max, py, cy)) {
-            lx[0] = x; ly[0] = y_min; lx[1] = x; ly[1] = y_max;
+            lx[0] = x;
+            ly[0] = y_min;
+            lx[1] = x;
+            ly[1] = y_max;
             return true;
         }
     }
     return false;
 }
 
-void edge_intersect_steps(const plot_point *points, int i, double *ex, double *ey)
-{
+void edge_intersect_steps(const plot_point *points, int i, double *ex, double *ey) {
     const plot_point &p = points[i - 1], &c = points[i];
     const double xhi = std::max(x_min, x_max), xlo = std::min(x_min, x_max);
     const double yhi = std::max(y_min, y_max), ylo = std::min(y_min, y_max);
@@ -782,8 +822,7 @@ void edge_intersect_steps(const plot_point *points, int i, double *ex, double *e
     }
 }
 
-bool two_edge_intersect_steps(const plot_point *points, int i, double lx[2], double ly[2])
-{
+bool two_edge_intersect_steps(const plot_point *points, int i, double lx[2], double ly[2]) {
     const plot_point &p = points[i - 1], &c = points[i];
     const double xhi = std::max(x_min, x_max), xlo = std::min(x_min, x_max);
     const double yhi = std::max(y_min, y_max), ylo = std::min(y_min, y_max);
@@ -800,15 +839,20 @@ bool two_edge_intersect_steps(const plot_point *points, int i, double lx[2], dou
         return true;
     }
     if (py_in) {
-        lx[0] = xlo; ly[0] = p.y; lx[1] = xhi; ly[1] = p.y;
+        lx[0] = xlo;
+        ly[0] = p.y;
+        lx[1] = xhi;
+        ly[1] = p.y;
         return true;
     }
-    lx[0] = c.x; ly[0] = ylo; lx[1] = c.x; ly[1] = yhi;
+    lx[0] = c.x;
+    ly[0] = ylo;
+    lx[1] = c.x;
+    ly[1] = yhi;
     return true;
 }
 
-void polar_xform(curve_plot *first, int count)
-{
+void polar_xform(curve_plot *first, int count) {
     const double factor = angles_format == 1 ? std::numbers::pi / 180 : 1.0;
     if (autoscale_ly) {
         x_min = y_min = SCALE_LIMIT;
@@ -830,7 +874,8 @@ void polar_xform(curve_plot *first, int count)
             p.y = static_cast<float>(y);
             converted++;
             if (!autoscale_ly) {
-                p.state = between(x, x_min, x_max) && between(y, y_min, y_max) ? in_range : out_of_range;
+                p.state =
+                    between(x, x_min, x_max) && between(y, y_min, y_max) ? in_range : out_of_range;
             } else {
                 p.state = in_range;
                 x_min = std::min(x_min, x);
@@ -841,13 +886,14 @@ void polar_xform(curve_plot *first, int count)
         }
     }
     if (converted > 0) {
-        if (autoscale_lx && (std::fabs(x_max - x_min) < zero || x_max == x_min)) widen_empty_range('x', &x_min, &x_max);
-        if (autoscale_ly && (std::fabs(y_max - y_min) < zero || y_max == y_min)) widen_empty_range('y', &y_min, &y_max);
+        if (autoscale_lx && (std::fabs(x_max - x_min) < zero || x_max == x_min))
+            widen_empty_range('x', &x_min, &x_max);
+        if (autoscale_ly && (std::fabs(y_max - y_min) < zero || y_max == y_min))
+            widen_empty_range('y', &y_min, &y_max);
     }
 }
 
-std::string date_stamp_text()
-{
+std::string date_stamp_text() {
     std::time_t now = std::time(nullptr);
     if (const char *sde = std::getenv("SOURCE_DATE_EPOCH")) {
         char *end = nullptr;
@@ -861,14 +907,14 @@ std::string date_stamp_text()
 }
 
 void do_plot(curve_plot *first, int count, double xmin_in, double xmax_in, double ymin_in,
-             double ymax_in)
-{
+             double ymax_in) {
     x_min = xmin_in;
     x_max = xmax_in;
     y_min = ymin_in;
     y_max = ymax_in;
     if (polar) polar_xform(first, count);
-    if (y_min == SCALE_LIMIT || y_max == -SCALE_LIMIT || x_min == SCALE_LIMIT || x_max == -SCALE_LIMIT)
+    if (y_min == SCALE_LIMIT || y_max == -SCALE_LIMIT || x_min == SCALE_LIMIT ||
+        x_max == -SCALE_LIMIT)
         int_error("all points undefined!", WITHOUT_CARET);
 
     if (y_min < y_max) {
@@ -886,8 +932,10 @@ void do_plot(curve_plot *first, int count, double xmin_in, double xmax_in, doubl
         x_min += roff;
     }
     // The empty-range checks come first: a step computed from an empty range is meaningless.
-    if (std::fabs(x_max - x_min) < zero || x_max == x_min) int_error("x_min should not equal x_max!", WITHOUT_CARET);
-    if (std::fabs(y_max - y_min) < zero || y_max == y_min) int_error("y_min should not equal y_max!", WITHOUT_CARET);
+    if (std::fabs(x_max - x_min) < zero || x_max == x_min)
+        int_error("x_min should not equal x_max!", WITHOUT_CARET);
+    if (std::fabs(y_max - y_min) < zero || y_max == y_min)
+        int_error("y_min should not equal y_max!", WITHOUT_CARET);
     double ystep = 1, xstep = 1;
     if (ytics && yticdef.kind == TIC_COMPUTED) {
         ystep = make_tics(y_min, y_max, is_log_y, base_log_y);
@@ -897,8 +945,10 @@ void do_plot(curve_plot *first, int count, double xmin_in, double xmax_in, doubl
         xstep = make_tics(x_min, x_max, is_log_x, base_log_x);
         if (autoscale_lx) extend_to_steps(&x_min, &x_max, xstep);
     }
-    if (std::fabs(x_max - x_min) < zero || x_max == x_min) int_error("x_min should not equal x_max!", WITHOUT_CARET);
-    if (std::fabs(y_max - y_min) < zero || y_max == y_min) int_error("y_min should not equal y_max!", WITHOUT_CARET);
+    if (std::fabs(x_max - x_min) < zero || x_max == x_min)
+        int_error("x_min should not equal x_max!", WITHOUT_CARET);
+    if (std::fabs(y_max - y_min) < zero || y_max == y_min)
+        int_error("y_min should not equal y_max!", WITHOUT_CARET);
 
     term_entry &t = T();
     if (!term_init) {
@@ -971,9 +1021,11 @@ void do_plot(curve_plot *first, int count, double xmin_in, double xmax_in, doubl
             put_text(xmid - (len_of(s) * H()) / 2, y, s);
     };
     if (!xlabel.empty())
-        centred(xlabel, xlabel_xoffset * H(), static_cast<long long>(ybot) + xlabel_yoffset * V() - 2 * V());
+        centred(xlabel, xlabel_xoffset * H(),
+                static_cast<long long>(ybot) + xlabel_yoffset * V() - 2 * V());
     if (!title.empty())
-        centred(title, title_xoffset * H(), static_cast<long long>(ytop) + title_yoffset * V() + V());
+        centred(title, title_xoffset * H(),
+                static_cast<long long>(ytop) + title_yoffset * V() + V());
     if (timedate) {
         const long long xo = time_xoffset * H(), yo = time_yoffset * V();
         const std::string tdate = date_stamp_text();

@@ -25,8 +25,7 @@ bool is_3d_plot = false;
 std::unique_ptr<curve_plot> first_plot;
 udf_entry plot_func;
 
-curve_plot::~curve_plot()
-{
+curve_plot::~curve_plot() {
     std::unique_ptr<curve_plot> p = std::move(next);
     while (p) {
         std::unique_ptr<curve_plot> n = std::move(p->next);
@@ -37,27 +36,21 @@ curve_plot::~curve_plot()
 
 namespace {
 
-bool between(double v, double a, double b)
-{
+bool between(double v, double a, double b) {
     return a <= b ? (a <= v && v <= b) : (b <= v && v <= a);
 }
 
-void widen(double v, double *lo, double *hi)
-{
+void widen(double v, double *lo, double *hi) {
     if (v < *lo) *lo = v;
     if (v > *hi) *hi = v;
 }
 
 // A value that single precision cannot hold (or that is not a number) cannot be stored.
-bool fits_float(double v)
-{
-    return std::isfinite(v) && std::fabs(v) <= FLT_MAX;
-}
+bool fits_float(double v) { return std::isfinite(v) && std::fabs(v) <= FLT_MAX; }
 
 // Widens an empty range: around zero to [-1:1], else by ten per cent outwards. Negative
 // values are widened away from zero on the low side too, so the range never turns round.
-void widen_empty(double *lo, double *hi)
-{
+void widen_empty(double *lo, double *hi) {
     if (std::fabs(*lo) < zero) {
         *lo = -1.0;
         *hi = 1.0;
@@ -71,8 +64,7 @@ void widen_empty(double *lo, double *hi)
 }
 
 // Line and point type expressions count from 1; the record counts from 0.
-int type_value(const char *what)
-{
+int type_value(const char *what) {
     num_value a;
     int t = c_token;
     const_express(&a);
@@ -84,8 +76,7 @@ int type_value(const char *what)
 }
 
 // Skips the file options of a data item in the second pass; mirrors get_data's parsing.
-void skip_data_item()
-{
+void skip_data_item() {
     c_token++;
     if (almost_equals(c_token, "thru$")) {
         c_token++;
@@ -116,8 +107,7 @@ void skip_data_item()
 struct range_guard {
     double x0 = xmin, x1 = xmax, y0 = ymin, y1 = ymax;
     bool swapped = false;
-    ~range_guard()
-    {
+    ~range_guard() {
         if (swapped) {
             std::swap(xmin, tmin);
             std::swap(xmax, tmax);
@@ -131,17 +121,16 @@ struct range_guard {
 
 }  // namespace
 
-std::unique_ptr<curve_plot> cp_alloc(int n)
-{
+std::unique_ptr<curve_plot> cp_alloc(int n) {
     std::unique_ptr<curve_plot> cp(new (std::nothrow) curve_plot);
     if (!cp) int_error("out of memory for curve", WITHOUT_CARET);
     if (n > 0) cp_extend(cp.get(), n);
     return cp;
 }
 
-void cp_extend(curve_plot *cp, int n)
-{
-    if (n > MAX_CURVE_POINTS) int_error("Array index must be less than 32k in msdos", WITHOUT_CARET);
+void cp_extend(curve_plot *cp, int n) {
+    if (n > MAX_CURVE_POINTS)
+        int_error("Array index must be less than 32k in msdos", WITHOUT_CARET);
     if (n == cp->capacity) return;
     if (n >= 1) {
         try {
@@ -160,8 +149,7 @@ void cp_extend(curve_plot *cp, int n)
 
 void cp_free(std::unique_ptr<curve_plot> &cp) { cp.reset(); }
 
-int adjustlog(int state, float *value, double log_base_log)
-{
+int adjustlog(int state, float *value, double log_base_log) {
     if (*value < 0 || std::isnan(*value)) return undefined_point;
     if (*value == 0) {
         *value = static_cast<float>(-SCALE_LIMIT);
@@ -173,8 +161,7 @@ int adjustlog(int state, float *value, double log_base_log)
 }
 
 void store2d_point(curve_plot *cp, int i, double x, double y, double ylow, double yhigh,
-                   double width)
-{
+                   double width) {
     plot_point &p = cp->points[static_cast<size_t>(i)];
     p.state = in_range;
     if (ydata_func.code) {
@@ -226,8 +213,7 @@ void store2d_point(curve_plot *cp, int i, double x, double y, double ylow, doubl
     }
 }
 
-void adjust_yrange(curve_plot *cp)
-{
+void adjust_yrange(curve_plot *cp) {
     for (int i = 0; i < cp->count; i++) {
         plot_point &p = cp->points[static_cast<size_t>(i)];
         if (p.state != in_range) continue;
@@ -251,8 +237,7 @@ void adjust_yrange(curve_plot *cp)
 }
 
 void parametric_fixup(std::unique_ptr<curve_plot> &first, int *count, double *x_min_out,
-                      double *x_max_out)
-{
+                      double *x_max_out) {
     double lo, hi;
     if (autoscale_lx) {
         lo = SCALE_LIMIT;
@@ -286,11 +271,11 @@ void parametric_fixup(std::unique_ptr<curve_plot> &first, int *count, double *x_
             plot_point &xk = xp->points[static_cast<size_t>(k)];
             plot_point &yk = yp->points[static_cast<size_t>(k)];
             yk.x = xk.y;
-            if (xk.state == undefined_point) {   // no x value to place or widen with
+            if (xk.state == undefined_point) {  // no x value to place or widen with
                 yk.state = undefined_point;
                 continue;
             }
-            if (xk.y == static_cast<float>(-SCALE_LIMIT)) {   // log of zero: no x to use
+            if (xk.y == static_cast<float>(-SCALE_LIMIT)) {  // log of zero: no x to use
                 if (yk.state != undefined_point) yk.state = out_of_range;
                 continue;
             }
@@ -318,8 +303,7 @@ void parametric_fixup(std::unique_ptr<curve_plot> &first, int *count, double *x_
     *x_max_out = hi;
 }
 
-void plotrequest()
-{
+void plotrequest() {
     is_3d_plot = false;
     if (parametric && dummy_var[0] == "u") dummy_var[0] = "t";
     autoscale_lt = autoscale_t;
@@ -362,8 +346,7 @@ void plotrequest()
     eval_plots();
 }
 
-void replotrequest()
-{
+void replotrequest() {
     if (equals(c_token, "[")) int_error("cannot set range with replot", c_token);
     if (!END_OF_COMMAND()) {
         std::string rest;
@@ -386,12 +369,11 @@ void replotrequest()
         plotrequest();
 }
 
-void eval_plots()
-{
+void eval_plots() {
     int plot_num = 0, line_num = 0, point_num = 0;
     int xparam = 0;
     bool some_data = false;
-    curve_plot *xtitle_owner = nullptr;   // first function of the current parametric pair
+    curve_plot *xtitle_owner = nullptr;  // first function of the current parametric pair
     range_guard guard;
 
     if (autoscale_ly) {
@@ -446,8 +428,9 @@ void eval_plots()
             if (almost_equals(c_token, "t$itle")) {
                 if (parametric) {
                     if (xparam)
-                        int_error("\"title\" allowed only after parametric function fully specified",
-                                  c_token);
+                        int_error(
+                            "\"title\" allowed only after parametric function fully specified",
+                            c_token);
                     if (xtitle_owner && xtitle_owner->title) xtitle_owner->title->clear();
                 }
                 c_token++;
@@ -507,7 +490,8 @@ void eval_plots()
 
     if (std::fabs(xmax - xmin) < zero || xmax == xmin) {
         if (autoscale_lx) {
-            fprintf(stderr, "Warning: empty %c range [%g:%g], ", parametric ? 't' : 'x', xmin, xmax);
+            fprintf(stderr, "Warning: empty %c range [%g:%g], ", parametric ? 't' : 'x', xmin,
+                    xmax);
             widen_empty(&xmin, &xmax);
             fprintf(stderr, "adjusting to [%g:%g]\n", xmin, xmax);
         } else {
@@ -598,7 +582,7 @@ void eval_plots()
         else
             break;
     }
-    tp_ptr->reset();   // records left from an abandoned command
+    tp_ptr->reset();  // records left from an abandoned command
     c_token = end_token;
 
     if (std::fabs(ymax - ymin) < zero || ymax == ymin) {
@@ -613,7 +597,8 @@ void eval_plots()
     double y_lo = ymin, y_hi = ymax;
     // A range that autoscaling never reached keeps its sentinels for "all points undefined!".
     if (is_log_y && ymin != SCALE_LIMIT && ymax != -SCALE_LIMIT) {
-        if (ymin <= 0 || ymax <= 0) int_error("y range must be above 0 for log scale!", WITHOUT_CARET);
+        if (ymin <= 0 || ymax <= 0)
+            int_error("y range must be above 0 for log scale!", WITHOUT_CARET);
         y_lo = std::log(ymin) / log_base_log_y;
         y_hi = std::log(ymax) / log_base_log_y;
     }

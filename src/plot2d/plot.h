@@ -23,13 +23,13 @@ struct curve_plot {
     std::unique_ptr<curve_plot> next;
     int kind = kind_function;
     int style = STYLE_LINES;
-    std::optional<std::string> title;   // none or empty: no key entry
+    std::optional<std::string> title;  // none or empty: no key entry
     int line_type = 0;
     int point_type = 0;
-    int capacity = 0;                   // == points.size()
+    int capacity = 0;  // == points.size()
     int count = 0;
     std::vector<plot_point> points;
-    ~curve_plot();                      // iterative, so a long list cannot overflow the stack
+    ~curve_plot();  // iterative, so a long list cannot overflow the stack
 };
 
 extern std::string replot_line;
@@ -47,8 +47,7 @@ void store2d_point(curve_plot *cp, int i, double x, double y, double ylow, doubl
                    double width);
 int adjustlog(int state, float *value, double log_base_log);
 void adjust_yrange(curve_plot *cp);
-void parametric_fixup(std::unique_ptr<curve_plot> &first, int *count, double *x_min,
-                      double *x_max);
+void parametric_fixup(std::unique_ptr<curve_plot> &first, int *count, double *x_min, double *x_max);
 
 std::unique_ptr<curve_plot> cp_alloc(int n);
 void cp_extend(curve_plot *cp, int n);

@@ -4,8 +4,7 @@
 #include "plot2d/plot.h"
 #include "shell/util.h"
 
-void print_table()
-{
+void print_table() {
     int curve = 0;
     for (curve_plot *cp = first_plot.get(); cp; cp = cp->next.get(), curve++) {
         std::fprintf(outfile, "Curve %d, %d points\n", curve, cp->count);

@@ -14,31 +14,30 @@ namespace {
 constexpr int SAMPLE_BYTES = 512;
 constexpr const char *FORMAT_UNKNOWN = "Binary file read error: format unknown!";
 
-bool odd_byte(int c)
-{
+bool odd_byte(int c) {
     if (c >= 127) return true;
     if (c >= 32) return false;
     switch (c) {
-    case '\n': case '\r': case '\b': case '\t': case '\f': case 27:
-        return false;
-    default:
-        return true;
+    case '\n':
+    case '\r':
+    case '\b':
+    case '\t':
+    case '\f':
+    case 27: return false;
+    default: return true;
     }
 }
 
-template <class V> void resize_for(V &v, size_t n, const char *msg)
-{
+template <class V>
+void resize_for(V &v, size_t n, const char *msg) {
     try {
         v.resize(n);
-    } catch (const std::bad_alloc &) {
-        int_error(msg, WITHOUT_CARET);
-    }
+    } catch (const std::bad_alloc &) { int_error(msg, WITHOUT_CARET); }
 }
 
 }  // namespace
 
-bool is_binary_file(FILE *fp)
-{
+bool is_binary_file(FILE *fp) {
     long where = std::ftell(fp);
     if (where < 0 || std::fseek(fp, 0L, SEEK_SET) != 0) {
         std::clearerr(fp);
@@ -50,7 +49,7 @@ bool is_binary_file(FILE *fp)
     size_t odd = 0;
     for (size_t i = 0; i < len; i++) {
         if (buf[i] == 0) {
-            odd = len;   // a NUL byte settles it
+            odd = len;  // a NUL byte settles it
             break;
         }
         if (odd_byte(buf[i])) odd++;
@@ -61,8 +60,7 @@ bool is_binary_file(FILE *fp)
 }
 
 bool fread_matrix(FILE *fp, std::vector<std::vector<float>> &matrix, int &rows, int &columns,
-                  std::vector<float> &row_y, std::vector<float> &column_x)
-{
+                  std::vector<float> &row_y, std::vector<float> &column_x) {
     matrix.clear();
     row_y.clear();
     column_x.clear();
@@ -100,8 +98,7 @@ bool fread_matrix(FILE *fp, std::vector<std::vector<float>> &matrix, int &rows, 
     return true;
 }
 
-void get_binary_data(surface_plot *plot, FILE *fp)
-{
+void get_binary_data(surface_plot *plot, FILE *fp) {
     plot->kind = kind_data_3d;
     plot->is_grid = true;
     std::vector<std::vector<float>> matrix;
@@ -126,7 +123,8 @@ void get_binary_data(surface_plot *plot, FILE *fp)
     std::vector<float> stored_x;
     for (int c = 0; c < columns; c++) {
         double x = column_x[static_cast<size_t>(c)];
-        if (is_log_x && !(x > 0)) int_error("X value must be above 0 for log scale!", WITHOUT_CARET);
+        if (is_log_x && !(x > 0))
+            int_error("X value must be above 0 for log scale!", WITHOUT_CARET);
         if (!inside_3d_range(x, AXIS_3D_X)) continue;
         used_columns.push_back(c);
         stored_x.push_back(store_3d_coord(x, AXIS_3D_X));
@@ -134,7 +132,8 @@ void get_binary_data(surface_plot *plot, FILE *fp)
     for (int r = 0; r < rows; r++) {
         check_interrupt();
         double y = row_y[static_cast<size_t>(r)];
-        if (is_log_y && !(y > 0)) int_error("Y value must be above 0 for log scale!", WITHOUT_CARET);
+        if (is_log_y && !(y > 0))
+            int_error("Y value must be above 0 for log scale!", WITHOUT_CARET);
         const std::vector<float> &zrow = matrix[static_cast<size_t>(r)];
         if (is_log_z)
             for (float z : zrow)

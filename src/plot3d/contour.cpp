@@ -17,13 +17,12 @@ namespace {
 
 constexpr int MAX_POINTS_PER_CNTR = 100;
 constexpr double EPSILON = 1e-5;
-constexpr double SHIFT_Z = 3.0106e-4;   // keeps the traced level off grid vertices
+constexpr double SHIFT_Z = 3.0106e-4;  // keeps the traced level off grid vertices
 // Smoothing of one chain may emit at most this many points (a huge "points" setting would
 // otherwise exhaust memory before anything is drawn).
 constexpr double MAX_SMOOTHED_POINTS = 1e7;
 
-void check_smoothed_size(size_t segments, int num_approx_pts)
-{
+void check_smoothed_size(size_t segments, int num_approx_pts) {
     if (static_cast<double>(segments) * num_approx_pts > MAX_SMOOTHED_POINTS)
         int_error("too many contour points: lower 'set cntrparam points'", WITHOUT_CARET);
 }
@@ -36,7 +35,7 @@ struct contour_vertex {
     double x, y, z;
 };
 struct contour_edge {
-    int poly[2] = {-1, -1};   // -1: no triangle on that side (grid boundary)
+    int poly[2] = {-1, -1};  // -1: no triangle on that side (grid boundary)
     int vertex[2] = {0, 0};
     int active = INACTIVE;
     bool boundary = false;
@@ -45,24 +44,20 @@ struct contour_poly {
     int edge[3];
 };
 
-[[noreturn]] void out_of_memory(const char *what)
-{
+[[noreturn]] void out_of_memory(const char *what) {
     int_error(strprintf("out of memory for %s", what), WITHOUT_CARET);
 }
 
-template <class V> void reserve_for(V &v, size_t n, const char *what)
-{
+template <class V>
+void reserve_for(V &v, size_t n, const char *what) {
     try {
         v.reserve(n);
-    } catch (const std::bad_alloc &) {
-        out_of_memory(what);
-    } catch (const std::length_error &) {
+    } catch (const std::bad_alloc &) { out_of_memory(what); } catch (const std::length_error &) {
         out_of_memory(what);
     }
 }
 
-bool fuzzy_equal(double a, double b)
-{
+bool fuzzy_equal(double a, double b) {
     if (std::fabs(a) > EPSILON) return std::fabs((a - b) / a) < EPSILON;
     return std::fabs(a - b) < EPSILON;
 }
@@ -70,13 +65,11 @@ bool fuzzy_equal(double a, double b)
 // Collects output points and cuts them into contour_line records.
 class line_builder {
 public:
-    line_builder(double level, std::unique_ptr<contour_line> *list) : level_(level), list_(list)
-    {
+    line_builder(double level, std::unique_ptr<contour_line> *list) : level_(level), list_(list) {
         crnt_cntr_.reserve(MAX_POINTS_PER_CNTR);
     }
 
-    void add_cntr_point(double x, double y)
-    {
+    void add_cntr_point(double x, double y) {
         if (crnt_cntr_.size() >= MAX_POINTS_PER_CNTR - 1) {
             // The next piece starts at the last emitted point, so that the pieces join.
             cntr_struct last = crnt_cntr_.back();
@@ -86,16 +79,13 @@ public:
         crnt_cntr_.push_back({x, y});
     }
 
-    void end_crnt_cntr()
-    {
+    void end_crnt_cntr() {
         if (crnt_cntr_.empty()) return;
         std::unique_ptr<contour_line> cl(new (std::nothrow) contour_line);
         if (!cl) out_of_memory("trelvix_contour");
         try {
             cl->points.resize(crnt_cntr_.size());
-        } catch (const std::bad_alloc &) {
-            out_of_memory("contour coords");
-        }
+        } catch (const std::bad_alloc &) { out_of_memory("contour coords"); }
         for (size_t i = 0; i < crnt_cntr_.size(); i++) {
             plot_point &p = cl->points[i];
             p.state = in_range;
@@ -115,8 +105,7 @@ private:
     std::vector<cntr_struct> crnt_cntr_;
 };
 
-void put_contour_nothing(const std::vector<cntr_struct> &p, line_builder &out)
-{
+void put_contour_nothing(const std::vector<cntr_struct> &p, line_builder &out) {
     for (const cntr_struct &c : p) out.add_cntr_point(c.x, c.y);
 }
 
@@ -124,8 +113,7 @@ void put_contour_nothing(const std::vector<cntr_struct> &p, line_builder &out)
 
 // The tangent at p[0] from the first (up to) three points, walking by step.
 void tangent_from(const std::vector<cntr_struct> &p, long first, long step, double *tx,
-                  double *ty)
-{
+                  double *ty) {
     const cntr_struct &p1 = p[static_cast<size_t>(first)];
     const cntr_struct &p2 = p[static_cast<size_t>(first + step)];
     if (p.size() == 2) {
@@ -145,8 +133,7 @@ void tangent_from(const std::vector<cntr_struct> &p, long first, long step, doub
 }
 
 void calc_tangent(const std::vector<cntr_struct> &p, bool closed, double *tx1, double *ty1,
-                  double *tx2, double *ty2)
-{
+                  double *tx2, double *ty2) {
     const long n = static_cast<long>(p.size());
     tangent_from(p, 0, 1, tx1, ty1);
     tangent_from(p, n - 1, -1, tx2, ty2);
@@ -162,8 +149,7 @@ void calc_tangent(const std::vector<cntr_struct> &p, bool closed, double *tx1, d
 // Solves the tridiagonal system a (sub), b (diagonal), c (super) with right side d in place;
 // false when a pivot is exactly 0.
 bool solve_tri_diag(std::vector<double> &a, std::vector<double> &b, std::vector<double> &c,
-                    std::vector<double> &d, std::vector<double> &x)
-{
+                    std::vector<double> &d, std::vector<double> &x) {
     const size_t n = b.size();
     for (size_t i = 1; i < n; i++) {
         if (b[i - 1] == 0) return false;
@@ -179,8 +165,7 @@ bool solve_tri_diag(std::vector<double> &a, std::vector<double> &b, std::vector<
 
 // Derivatives along a uniform parameter on [0, 1] with both end derivatives fixed.
 bool prepare_spline_interp(const std::vector<double> &v, double t1, double t2, double h,
-                           std::vector<double> &deriv)
-{
+                           std::vector<double> &deriv) {
     const size_t n = v.size();
     std::vector<double> a, b, c, d;
     reserve_for(a, n, "contour tri_diag");
@@ -208,22 +193,20 @@ struct hermit_row {
     double h0, h1, h2, h3;
 };
 
-std::vector<hermit_row> calc_hermit_table(int num_approx_pts)
-{
+std::vector<hermit_row> calc_hermit_table(int num_approx_pts) {
     std::vector<hermit_row> table;
     reserve_for(table, static_cast<size_t>(num_approx_pts) + 1, "contour hermit table");
     for (int k = 0; k <= num_approx_pts; k++) {
         double s = static_cast<double>(k) / num_approx_pts;
-        table.push_back({(2 * s + 1) * (s - 1) * (s - 1), (3 - 2 * s) * s * s, s * (s - 1) * (s - 1),
-                         s * s * (s - 1)});
+        table.push_back({(2 * s + 1) * (s - 1) * (s - 1), (3 - 2 * s) * s * s,
+                         s * (s - 1) * (s - 1), s * s * (s - 1)});
     }
     return table;
 }
 
 // Shortens a tangent longer than a third of the chord to exactly a third, so that the curve
 // cannot loop between two close points.
-void limit_tangent(double *dx, double *dy, double chord)
-{
+void limit_tangent(double *dx, double *dy, double chord) {
     double len = std::hypot(*dx, *dy);
     if (len > chord / 3 && len > 0) {
         double f = chord / 3 / len;
@@ -232,10 +215,8 @@ void limit_tangent(double *dx, double *dy, double chord)
     }
 }
 
-void hermit_interp(const cntr_struct &p0, const cntr_struct &p1, double d0x, double d0y,
-                   double d1x, double d1y, const std::vector<hermit_row> &table,
-                   line_builder &out)
-{
+void hermit_interp(const cntr_struct &p0, const cntr_struct &p1, double d0x, double d0y, double d1x,
+                   double d1y, const std::vector<hermit_row> &table, line_builder &out) {
     double chord = std::hypot(p1.x - p0.x, p1.y - p0.y);
     limit_tangent(&d0x, &d0y, chord);
     limit_tangent(&d1x, &d1y, chord);
@@ -248,8 +229,7 @@ void hermit_interp(const cntr_struct &p0, const cntr_struct &p1, double d0x, dou
 }
 
 void put_contour_cubic(const std::vector<cntr_struct> &p, bool closed, int num_approx_pts,
-                       line_builder &out)
-{
+                       line_builder &out) {
     const size_t n = p.size();
     if (n < 2) return;
     check_smoothed_size(n - 1, num_approx_pts);
@@ -281,17 +261,15 @@ void put_contour_cubic(const std::vector<cntr_struct> &p, bool closed, int num_a
 
 // --- B-spline ----------------------------------------------------------------------------
 
-double fetch_knot(bool closed, long n, long p, long i)
-{
+double fetch_knot(bool closed, long n, long p, long i) {
     if (closed) return static_cast<double>(i);
     if (i <= p) return 0;
     return static_cast<double>(std::min(i, n) - p);
 }
 
 // de Boor's recursion over the control points j - p .. j for t in [knot(j), knot(j + 1)).
-cntr_struct eval_bspline(double t, const std::vector<cntr_struct> &ctl, bool closed, long n,
-                         long p, long j, std::vector<cntr_struct> &d)
-{
+cntr_struct eval_bspline(double t, const std::vector<cntr_struct> &ctl, bool closed, long n, long p,
+                         long j, std::vector<cntr_struct> &d) {
     for (long r = 0; r <= p; r++) d[static_cast<size_t>(r)] = ctl[static_cast<size_t>(j - p + r)];
     for (long r = 1; r <= p; r++) {
         for (long i = j; i >= j - p + r; i--) {
@@ -307,8 +285,7 @@ cntr_struct eval_bspline(double t, const std::vector<cntr_struct> &ctl, bool clo
 }
 
 void put_contour_bspline(const std::vector<cntr_struct> &p, bool closed, int num_approx_pts,
-                         int bspline_order, line_builder &out)
-{
+                         int bspline_order, line_builder &out) {
     if (p.size() < 2) return;
     long n = static_cast<long>(p.size());
     long deg = std::max<long>(0, std::min<long>(bspline_order, n - 1));
@@ -317,7 +294,8 @@ void put_contour_bspline(const std::vector<cntr_struct> &p, bool closed, int num
     ctl = p;
     if (closed) {
         // The loop's last point repeats its first, so the wrap continues with the second.
-        for (long i = 1; i <= deg; i++) ctl.push_back(p[static_cast<size_t>(i % (n - 1 > 0 ? n - 1 : 1))]);
+        for (long i = 1; i <= deg; i++)
+            ctl.push_back(p[static_cast<size_t>(i % (n - 1 > 0 ? n - 1 : 1))]);
         n += deg;
     }
     check_smoothed_size(static_cast<size_t>(n - deg), num_approx_pts);
@@ -337,19 +315,14 @@ void put_contour_bspline(const std::vector<cntr_struct> &p, bool closed, int num
     }
 }
 
-void put_contour(const std::vector<cntr_struct> &chain, bool closed, int kind,
-                 int num_approx_pts, int bspline_order, line_builder &out)
-{
+void put_contour(const std::vector<cntr_struct> &chain, bool closed, int kind, int num_approx_pts,
+                 int bspline_order, line_builder &out) {
     switch (kind) {
-    case INTERP_CUBIC:
-        put_contour_cubic(chain, closed, num_approx_pts, out);
-        break;
+    case INTERP_CUBIC: put_contour_cubic(chain, closed, num_approx_pts, out); break;
     case APPROX_BSPLINE:
         put_contour_bspline(chain, closed, num_approx_pts, bspline_order, out);
         break;
-    default:
-        put_contour_nothing(chain, out);
-        break;
+    default: put_contour_nothing(chain, out); break;
     }
     out.end_crnt_cntr();
 }
@@ -361,8 +334,7 @@ public:
     double z_min = 0, z_max = 0;
 
     // The grid rows become vertices, edges and triangles; false when there is no cell.
-    bool gen_triangle(int num_isolines, iso_curve *iso_lines)
-    {
+    bool gen_triangle(int num_isolines, iso_curve *iso_lines) {
         if (num_isolines < 2 || !iso_lines) return false;
         const int m = iso_lines->count;
         if (m < 2) return false;
@@ -373,13 +345,16 @@ public:
         }
         if (rows < 2) return false;
         const size_t cells = static_cast<size_t>(rows - 1) * static_cast<size_t>(m - 1);
-        reserve_for(vertices_, static_cast<size_t>(rows) * static_cast<size_t>(m), "contour vertex");
-        reserve_for(edges_, static_cast<size_t>(rows) * static_cast<size_t>(m - 1) + 2 * cells + static_cast<size_t>(rows - 1),
+        reserve_for(vertices_, static_cast<size_t>(rows) * static_cast<size_t>(m),
+                    "contour vertex");
+        reserve_for(edges_,
+                    static_cast<size_t>(rows) * static_cast<size_t>(m - 1) + 2 * cells +
+                        static_cast<size_t>(rows - 1),
                     "contour edge");
         reserve_for(polys_, 2 * cells, "contour poly");
         reserve_for(edge_order_, edges_.capacity(), "contour edge");
 
-        std::vector<size_t> group_start;   // edge groups in creation order
+        std::vector<size_t> group_start;  // edge groups in creation order
         size_t prev_row_vertex = 0, prev_row_edge = 0;
         bool first = true;
         int r = 0;
@@ -410,8 +385,8 @@ public:
     }
 
     // Traces every chain of one level and hands each to emit.
-    template <class F> void gen_contours(double z, F emit)
-    {
+    template <class F>
+    void gen_contours(double z, F emit) {
         update_all_edges(z);
         test_boundary_ = true;
         boundary_cursor_ = 0;
@@ -433,8 +408,7 @@ private:
     bool test_boundary_ = true;
     size_t boundary_cursor_ = 0, inner_cursor_ = 0;
 
-    void gen_vertices(iso_curve *ic, int m, bool first)
-    {
+    void gen_vertices(iso_curve *ic, int m, bool first) {
         for (int i = 0; i < m; i++) {
             const plot_point &p = ic->points[static_cast<size_t>(i)];
             contour_vertex v{p.x, p.y, p.z};
@@ -450,22 +424,19 @@ private:
         }
     }
 
-    void add_edge(size_t a, size_t b)
-    {
+    void add_edge(size_t a, size_t b) {
         contour_edge e;
         e.vertex[0] = static_cast<int>(a);
         e.vertex[1] = static_cast<int>(b);
         edges_.push_back(e);
     }
 
-    void gen_edges(size_t row_vertex, int m)
-    {
+    void gen_edges(size_t row_vertex, int m) {
         for (int i = 0; i + 1 < m; i++) add_edge(row_vertex + i, row_vertex + i + 1);
     }
 
     // V0, then for each cell the diagonal D_i and the vertical V_{i+1}.
-    void gen_edges_middle(size_t prev, size_t row, int m)
-    {
+    void gen_edges_middle(size_t prev, size_t row, int m) {
         add_edge(row, prev);
         for (int i = 0; i + 1 < m; i++) {
             add_edge(prev + i, row + i + 1);
@@ -473,8 +444,7 @@ private:
         }
     }
 
-    void link(int edge, int poly)
-    {
+    void link(int edge, int poly) {
         contour_edge &e = edges_[static_cast<size_t>(edge)];
         if (e.poly[0] < 0)
             e.poly[0] = poly;
@@ -482,8 +452,7 @@ private:
             e.poly[1] = poly;
     }
 
-    void add_poly(int e0, int e1, int e2)
-    {
+    void add_poly(int e0, int e1, int e2) {
         int id = static_cast<int>(polys_.size());
         polys_.push_back({{e0, e1, e2}});
         link(e0, id);
@@ -491,8 +460,7 @@ private:
         link(e2, id);
     }
 
-    void gen_polys(size_t prev_row_edge, size_t band_edge, size_t row_edge, int m)
-    {
+    void gen_polys(size_t prev_row_edge, size_t band_edge, size_t row_edge, int m) {
         for (int i = 0; i + 1 < m; i++) {
             int v_i = static_cast<int>(band_edge + 2 * i);
             int d_i = static_cast<int>(band_edge + 2 * i + 1);
@@ -504,8 +472,7 @@ private:
         }
     }
 
-    void update_all_edges(double z)
-    {
+    void update_all_edges(double z) {
         num_active_ = 0;
         for (contour_edge &e : edges_) {
             double az = vertices_[static_cast<size_t>(e.vertex[0])].z;
@@ -519,8 +486,7 @@ private:
         }
     }
 
-    void deactivate(contour_edge &e)
-    {
+    void deactivate(contour_edge &e) {
         if (e.active == ACTIVE) {
             e.active = INACTIVE;
             num_active_--;
@@ -528,11 +494,10 @@ private:
     }
 
     // Crossing of level z with the edge; false when it falls on an end vertex.
-    bool update_cntr_pt(const contour_edge &e, double z, cntr_struct *pt) const
-    {
+    bool update_cntr_pt(const contour_edge &e, double z, cntr_struct *pt) const {
         const contour_vertex &a = vertices_[static_cast<size_t>(e.vertex[0])];
         const contour_vertex &b = vertices_[static_cast<size_t>(e.vertex[1])];
-        if (b.z == a.z) return false;   // a flat edge has no single crossing
+        if (b.z == a.z) return false;  // a flat edge has no single crossing
         double t = (z - a.z) / (b.z - a.z);
         if (!std::isfinite(t) || fuzzy_equal(t, 1) || fuzzy_equal(t, 0)) return false;
         pt->x = (1 - t) * a.x + t * b.x;
@@ -540,8 +505,7 @@ private:
         return true;
     }
 
-    bool gen_one_contour(double z, std::vector<cntr_struct> &chain, bool *closed)
-    {
+    bool gen_one_contour(double z, std::vector<cntr_struct> &chain, bool *closed) {
         // Edges only ever turn inactive within a level, so the searches resume where the last
         // one stopped.
         if (test_boundary_) {
@@ -569,8 +533,7 @@ private:
         return false;
     }
 
-    bool trace_contour(int start, bool closed, double z, std::vector<cntr_struct> &chain)
-    {
+    bool trace_contour(int start, bool closed, double z, std::vector<cntr_struct> &chain) {
         chain.clear();
         contour_edge &s = edges_[static_cast<size_t>(start)];
         // A closed walk recognises its start edge by its still being active; whatever the walk
@@ -581,8 +544,7 @@ private:
         return ok;
     }
 
-    bool walk(int start, bool closed, double z, std::vector<cntr_struct> &chain)
-    {
+    bool walk(int start, bool closed, double z, std::vector<cntr_struct> &chain) {
         cntr_struct pt;
         if (!update_cntr_pt(edges_[static_cast<size_t>(start)], z, &pt)) return false;
         chain.push_back(pt);
@@ -612,16 +574,14 @@ private:
 }  // namespace
 
 void contour_chain_lines(const std::vector<cntr_struct> &chain, bool closed, double z, int kind,
-                         int points, int order, std::unique_ptr<contour_line> *list)
-{
+                         int points, int order, std::unique_ptr<contour_line> *list) {
     line_builder out(z, list);
     put_contour(chain, closed, kind, std::max(1, points), order - 1, out);
 }
 
 std::unique_ptr<contour_line> contour(int num_isolines, iso_curve *iso_lines, int levels,
                                       int points, int kind, int order, int levels_kind,
-                                      const double *levels_list)
-{
+                                      const double *levels_list) {
     std::unique_ptr<contour_line> contour_list;
     const int num_approx_pts = std::max(1, points);
     const int bspline_order = order - 1;
@@ -633,29 +593,25 @@ std::unique_ptr<contour_line> contour(int num_isolines, iso_curve *iso_lines, in
     for (int k = 0; k < levels; k++) {
         check_interrupt();
         switch (levels_kind) {
-        case LEVELS_INCREMENTAL:
-            level = levels_list[0] + k * levels_list[1];
-            break;
+        case LEVELS_INCREMENTAL: level = levels_list[0] + k * levels_list[1]; break;
         case LEVELS_DISCRETE:
             if (k >= MAX_DISCRETE_LEVELS) return contour_list;
             level = levels_list[k];
             break;
-        default:
-            level += dz;
-            break;
+        default: level += dz; break;
         }
         contour_line *before = contour_list.get();
         line_builder out(level, &contour_list);
-        tracer.gen_contours(level + SHIFT_Z * dz,
-                            [&](const std::vector<cntr_struct> &chain, bool closed) {
-                                put_contour(chain, closed, kind, num_approx_pts, bspline_order,
-                                            out);
-                            });
+        tracer.gen_contours(
+            level + SHIFT_Z * dz, [&](const std::vector<cntr_struct> &chain, bool closed) {
+                put_contour(chain, closed, kind, num_approx_pts, bspline_order, out);
+            });
         if (contour_list.get() != before) {
             char text[32];
             std::snprintf(text, sizeof text, "%8.3g", level);
             contour_list->new_level = 1;
-            contour_list->label.assign(text, std::min<size_t>(std::strlen(text), CONTOUR_LABEL_LIMIT));
+            contour_list->label.assign(text,
+                                       std::min<size_t>(std::strlen(text), CONTOUR_LABEL_LIMIT));
         }
     }
     return contour_list;

@@ -44,15 +44,12 @@ bool have_format = false;
 int data_index = -1;
 data_format format;
 
-void close_data()
-{
+void close_data() {
     data_fp.reset();
     more_data_fp = false;
 }
 
-
-int column_number()
-{
+int column_number() {
     int t = c_token;
     num_value a;
     const_express(&a);
@@ -62,8 +59,7 @@ int column_number()
     return n;
 }
 
-void parse_options(surface_plot *this_plot)
-{
+void parse_options(surface_plot *this_plot) {
     close_data();
     const int name_token = c_token;
     data_name = token_unquoted(c_token);
@@ -130,8 +126,8 @@ void parse_options(surface_plot *this_plot)
             }
             // Two columns (only under a mapping) repeat y as z, which is never read: there
             // only x and y must differ, or the form could never be used.
-            bool distinct = two_columns ? x_col != y_col
-                                        : x_col != y_col && x_col != z_col && y_col != z_col;
+            bool distinct =
+                two_columns ? x_col != y_col : x_col != y_col && x_col != z_col && y_col != z_col;
             if (!only_z && !distinct) int_error("Columns must be distinct", c_token);
         }
         if (!END_OF_COMMAND() && isstring(c_token)) {
@@ -161,8 +157,7 @@ void parse_options(surface_plot *this_plot)
 
 // Reads the used columns of a line the way a built "%f"/"%*f" format would: fields in
 // order, stopping at the first that is no number. Values come back in column order.
-int scan_columns(const std::string &line, const int *cols, int ncols, double *out)
-{
+int scan_columns(const std::string &line, const int *cols, int ncols, double *out) {
     const int last = *std::max_element(cols, cols + ncols);
     const char *p = line.c_str();
     int stored = 0;
@@ -176,17 +171,13 @@ int scan_columns(const std::string &line, const int *cols, int ncols, double *ou
     return stored;
 }
 
-[[noreturn]] void bad_data(int line)
-{
-    int_error(strprintf("bad data on line %d", line), c_token);
-}
+[[noreturn]] void bad_data(int line) { int_error(strprintf("bad data on line %d", line), c_token); }
 
 class text_reader {
 public:
     explicit text_reader(surface_plot *plot) : plot_(plot) {}
 
-    void read()
-    {
+    void read() {
         more_data_fp = false;
         curve_ = iso_alloc(std::max(1, samples));
         if (just_opened && data_index > 0) skip_blocks(data_index);
@@ -295,8 +286,7 @@ public:
                 y = v[ry];
                 z = v[rz];
                 break;
-            default:
-                bad_data(line_no);
+            default: bad_data(line_no);
             }
             store_point(x, y, z);
         }
@@ -311,12 +301,12 @@ private:
     int first_len_ = -1;
     int row_ = 0;
 
-    void skip_blocks(int k)
-    {
+    void skip_blocks(int k) {
         std::string line;
         bool prev_blank = false;
         while (k > 0) {
-            if (!read_data_line(data_fp.get(), line)) int_error("mesh index overflow", WITHOUT_CARET);
+            if (!read_data_line(data_fp.get(), line))
+                int_error("mesh index overflow", WITHOUT_CARET);
             file_line++;
             if ((file_line & 255) == 0) check_interrupt();
             if (!line.empty() && line[0] == '#') continue;
@@ -333,8 +323,7 @@ private:
         }
     }
 
-    void keep_curve()
-    {
+    void keep_curve() {
         if (first_len_ < 0)
             first_len_ = curve_->count;
         else if (curve_->count != first_len_)
@@ -344,8 +333,7 @@ private:
         plot_->rows_read++;
     }
 
-    void store_point(double x, double y, double z)
-    {
+    void store_point(double x, double y, double z) {
         iso_curve *ic = curve_.get();
         if (ic->count >= ic->capacity) {
             // Grow by the curve's size, at most 1000 at a time, and never past the limit
@@ -365,8 +353,7 @@ private:
     }
 };
 
-bool has_points(const surface_plot *plot)
-{
+bool has_points(const surface_plot *plot) {
     for (const iso_curve *ic = plot->iso_curves.get(); ic; ic = ic->next.get())
         if (ic->count > 0) return true;
     return false;
@@ -374,8 +361,7 @@ bool has_points(const surface_plot *plot)
 
 // Adds, after the rows, one curve per point position across all rows, so a grid is drawn
 // as a mesh.
-void add_column_curves(surface_plot *plot)
-{
+void add_column_curves(surface_plot *plot) {
     iso_curve *first = plot->iso_curves.get();
     if (!first) return;
     const int rows = plot->rows_read;
@@ -404,25 +390,23 @@ struct axis_ref {
     const char *log_message;
 };
 
-axis_ref axis_of(int axis)
-{
+axis_ref axis_of(int axis) {
     switch (axis) {
     case AXIS_3D_X:
-        return {&autoscale_lx, &xmin, &xmax, is_log_x, log_base_log_x,
-                "X value must be above 0 for log scale!"};
+        return {&autoscale_lx, &xmin,          &xmax,
+                is_log_x,      log_base_log_x, "X value must be above 0 for log scale!"};
     case AXIS_3D_Y:
-        return {&autoscale_ly, &ymin, &ymax, is_log_y, log_base_log_y,
-                "Y value must be above 0 for log scale!"};
+        return {&autoscale_ly, &ymin,          &ymax,
+                is_log_y,      log_base_log_y, "Y value must be above 0 for log scale!"};
     default:
-        return {&autoscale_lz, &zmin, &zmax, is_log_z, log_base_log_z,
-                "Z value must be above 0 for log scale!"};
+        return {&autoscale_lz, &zmin,          &zmax,
+                is_log_z,      log_base_log_z, "Z value must be above 0 for log scale!"};
     }
 }
 
 }  // namespace
 
-float store_3d_coord(double v, int axis)
-{
+float store_3d_coord(double v, int axis) {
     axis_ref a = axis_of(axis);
     if (a.is_log && !(v > 0)) int_error(a.log_message, WITHOUT_CARET);
     if (*a.autoscale) {
@@ -432,16 +416,14 @@ float store_3d_coord(double v, int axis)
     return static_cast<float>(a.is_log ? std::log(v) / a.log_base_log : v);
 }
 
-bool inside_3d_range(double v, int axis)
-{
+bool inside_3d_range(double v, int axis) {
     axis_ref a = axis_of(axis);
     if (*a.autoscale) return true;
     double lo = std::min(*a.lo, *a.hi), hi = std::max(*a.lo, *a.hi);
     return v >= lo && v <= hi;
 }
 
-void get_3ddata(surface_plot *this_plot)
-{
+void get_3ddata(surface_plot *this_plot) {
     // A further block of the open file: the caller has already passed the item's tokens.
     const bool continuing = more_data_fp && data_fp && opened_line == input_line;
     try {

@@ -8,8 +8,7 @@
 
 namespace {
 
-double distance_measure(double a, double b, int norm)
-{
+double distance_measure(double a, double b, int norm) {
     switch (norm) {
     case 1: return a + b;
     case 2: return a * a + b * b;
@@ -34,8 +33,7 @@ double distance_measure(double a, double b, int norm)
 
 }  // namespace
 
-void grid_nongrid_data(surface_plot *this_plot)
-{
+void grid_nongrid_data(surface_plot *this_plot) {
     const int rows = dgrid3d_row_fineness, cols = dgrid3d_col_fineness;
     if (rows < 2 || cols < 2)
         int_error("dgrid3d needs at least 2 rows and 2 columns", WITHOUT_CARET);

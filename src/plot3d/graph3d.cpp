@@ -41,53 +41,48 @@ int H() { return static_cast<int>(T().h_char); }
 int V() { return static_cast<int>(T().v_char); }
 int len_of(const std::string &s) { return static_cast<int>(std::min<size_t>(s.size(), 1u << 20)); }
 
-int to_dev(double d)
-{
+int to_dev(double d) {
     if (!(d == d)) return 0;
     return static_cast<int>(std::clamp(std::trunc(d), -DEV_LIMIT, DEV_LIMIT));
 }
 
-void put_text(int64_t x, int64_t y, const std::string &s)
-{
+void put_text(int64_t x, int64_t y, const std::string &s) {
     T().put_text(device_coord(x), device_coord(y), s.c_str());
 }
 
-[[noreturn]] void render_error(const std::string &msg)
-{
+[[noreturn]] void render_error(const std::string &msg) {
     term_end_picture();
     int_error(msg, WITHOUT_CARET);
 }
 
-bool between(double v, double a, double b) { return a <= b ? (a <= v && v <= b) : (b <= v && v <= a); }
+bool between(double v, double a, double b) {
+    return a <= b ? (a <= v && v <= b) : (b <= v && v <= a);
+}
 
 }  // namespace
 
 // ---- Matrices ----
 
-void mat_unit(transform_matrix m)
-{
+void mat_unit(transform_matrix m) {
     for (int i = 0; i < 4; i++)
         for (int j = 0; j < 4; j++) m[i][j] = i == j ? 1.0 : 0.0;
 }
 
-void mat_trans(double tx, double ty, double tz, transform_matrix m)
-{
+void mat_trans(double tx, double ty, double tz, transform_matrix m) {
     mat_unit(m);
     m[3][0] = tx;
     m[3][1] = ty;
     m[3][2] = tz;
 }
 
-void mat_scale(double sx, double sy, double sz, transform_matrix m)
-{
+void mat_scale(double sx, double sy, double sz, transform_matrix m) {
     mat_unit(m);
     m[0][0] = sx;
     m[1][1] = sy;
     m[2][2] = sz;
 }
 
-void mat_rot_x(double angle, transform_matrix m)
-{
+void mat_rot_x(double angle, transform_matrix m) {
     const double c = std::cos(angle * DEG2RAD), s = std::sin(angle * DEG2RAD);
     mat_unit(m);
     m[1][1] = c;
@@ -96,8 +91,7 @@ void mat_rot_x(double angle, transform_matrix m)
     m[2][2] = c;
 }
 
-void mat_rot_y(double angle, transform_matrix m)
-{
+void mat_rot_y(double angle, transform_matrix m) {
     const double c = std::cos(angle * DEG2RAD), s = std::sin(angle * DEG2RAD);
     mat_unit(m);
     m[0][0] = c;
@@ -106,8 +100,7 @@ void mat_rot_y(double angle, transform_matrix m)
     m[2][2] = c;
 }
 
-void mat_rot_z(double angle, transform_matrix m)
-{
+void mat_rot_z(double angle, transform_matrix m) {
     const double c = std::cos(angle * DEG2RAD), s = std::sin(angle * DEG2RAD);
     mat_unit(m);
     m[0][0] = c;
@@ -116,8 +109,7 @@ void mat_rot_z(double angle, transform_matrix m)
     m[1][1] = c;
 }
 
-void mat_mult(transform_matrix result, transform_matrix a, transform_matrix b)
-{
+void mat_mult(transform_matrix result, transform_matrix a, transform_matrix b) {
     transform_matrix t;
     for (int i = 0; i < 4; i++)
         for (int j = 0; j < 4; j++) {
@@ -130,8 +122,7 @@ void mat_mult(transform_matrix result, transform_matrix a, transform_matrix b)
 
 // ---- Mapping ----
 
-void map3d_xy(double x, double y, double z, int *xt, int *yt)
-{
+void map3d_xy(double x, double y, double z, int *xt, int *yt) {
     const double X = (x - x_min3d) * xscale3d - 1.0;
     const double Y = (y - y_min3d) * yscale3d - 1.0;
     const double Z = (z - z_min3d) * zscale3d - 1.0;
@@ -144,8 +135,7 @@ void map3d_xy(double x, double y, double z, int *xt, int *yt)
     *yt = to_dev(r[1] * yscaler / w) + ymiddle;
 }
 
-int map3d_z(double x, double y, double z)
-{
+int map3d_z(double x, double y, double z) {
     const double X = (x - x_min3d) * xscale3d - 1.0;
     const double Y = (y - y_min3d) * yscale3d - 1.0;
     const double Z = (z - z_min3d) * zscale3d - 1.0;
@@ -156,8 +146,7 @@ int map3d_z(double x, double y, double z)
     return to_dev(r * 16384 / w);
 }
 
-void boundary3d(int scaling)
-{
+void boundary3d(int scaling) {
     const term_entry &t = T();
     const int64_t h = t.h_char, v = t.v_char, ht = t.h_tic;
     const double W = scaling ? t.xmax : std::trunc(static_cast<double>(t.xmax) * xsize);
@@ -178,8 +167,7 @@ void boundary3d(int scaling)
     yscaler = static_cast<int>((int64_t{ytop} - ybot) * 3 / 5);
 }
 
-double make_3dtics(double tmin, double tmax, char axis, bool logscale, double base)
-{
+double make_3dtics(double tmin, double tmax, char axis, bool logscale, double base) {
     int x1, y1, x2, y2;
     if (axis == 'x') {
         map3d_xy(tmin, 0, 0, &x1, &y1);
@@ -214,16 +202,14 @@ const std::string empty_label;
 
 // The label text of a tic at place (plot units), from format (the axis format when null).
 std::string tic_text(const std::string *format, const std::string &axis_format, double place,
-                     bool is_log, double base)
-{
+                     bool is_log, double base) {
     const std::string &fmt = format ? *format : axis_format;
     if (fmt.empty()) return std::string();
     return safe_format(fmt, is_log ? std::pow(base, place) : place);
 }
 
 void xytick(bool is_x, double place, const std::string *format, double spacing, double ticscale,
-            double pos)
-{
+            double pos) {
     const int L = to_dev(T().h_tic * ticscale);
     if (std::fabs(place) < 0.01 * spacing) place = 0;
     if (is_x ? !between(place, x_min3d, x_max3d) : !between(place, y_min3d, y_max3d)) return;
@@ -263,8 +249,7 @@ void xytick(bool is_x, double place, const std::string *format, double spacing, 
 
 // Places of ztick are not range-tested: the z axis line ends at the last tic.
 void ztick(double place, const std::string *format, double spacing, double ticscale, double xpos,
-           double ypos)
-{
+           double ypos) {
     const int L = to_dev(T().h_tic * ticscale);
     if (std::fabs(place) < 0.01 * spacing) place = 0;
     int bx, by;
@@ -285,22 +270,21 @@ void ztick(double place, const std::string *format, double spacing, double ticsc
 
 struct axis_view {
     char name;
-    double lo, hi;            // limits in plot units, either order
+    double lo, hi;  // limits in plot units, either order
     bool is_log;
     double base, log_base_log;
-    double pos1, pos2;        // where the tics stand (x: y; y: x; z: x and y)
+    double pos1, pos2;  // where the tics stand (x: y; y: x; z: x and y)
 };
 
-void tick(const axis_view &a, double place, const std::string *format, double spacing, double ticscale)
-{
+void tick(const axis_view &a, double place, const std::string *format, double spacing,
+          double ticscale) {
     if (a.name == 'z')
         ztick(place, format, spacing, ticscale, a.pos1, a.pos2);
     else
         xytick(a.name == 'x', place, format, spacing, ticscale, a.pos1);
 }
 
-void draw_computed_tics(const axis_view &a, double start, double step, double end)
-{
+void draw_computed_tics(const axis_view &a, double start, double step, double end) {
     const double endp = end + 0.01 * step;
     const int ibase = a.is_log ? static_cast<int>(std::min(a.base, 1000.0)) : 0;
     double t = start;
@@ -311,7 +295,8 @@ void draw_computed_tics(const axis_view &a, double start, double step, double en
         drawn++;
         if (a.is_log && step == 1.0 && ibase > 2)
             for (int i = 2; i < ibase && drawn < MAX_TICS; i++, drawn++)
-                tick(a, t + std::log(static_cast<double>(i)) / a.log_base_log, &empty_label, step, 0.5);
+                tick(a, t + std::log(static_cast<double>(i)) / a.log_base_log, &empty_label, step,
+                     0.5);
         if (!(step > 0)) break;
         const double next = t + step;
         if (next == t) break;
@@ -319,8 +304,7 @@ void draw_computed_tics(const axis_view &a, double start, double step, double en
     }
 }
 
-void draw_series_tics(const axis_view &a, double start, double incr, double end)
-{
+void draw_series_tics(const axis_view &a, double start, double incr, double end) {
     const double umin = a.is_log ? std::pow(a.base, a.lo) : a.lo;
     const double umax = a.is_log ? std::pow(a.base, a.hi) : a.hi;
     const double larger = std::max(umin, umax);
@@ -342,20 +326,19 @@ void draw_series_tics(const axis_view &a, double start, double incr, double end)
     }
 }
 
-void draw_set_tics(const axis_view &a, const tic_mark *mark)
-{
+void draw_set_tics(const axis_view &a, const tic_mark *mark) {
     const double spacing = (std::max(a.lo, a.hi) - std::min(a.lo, a.hi)) / 10;
     for (int n = 0; mark && n < MAX_TICS; mark = mark->next.get(), n++) {
         if (a.is_log && !(mark->position > 0)) continue;
         const double place = a.is_log ? std::log(mark->position) / a.log_base_log : mark->position;
         const double near = 0.01 * spacing;
-        if (between(place, a.lo, a.hi) || std::fabs(place - a.lo) < near || std::fabs(place - a.hi) < near)
+        if (between(place, a.lo, a.hi) || std::fabs(place - a.lo) < near ||
+            std::fabs(place - a.hi) < near)
             tick(a, place, mark->label ? &*mark->label : nullptr, spacing, 1.0);
     }
 }
 
-void draw_name_tics(const axis_view &a, bool months)
-{
+void draw_name_tics(const axis_view &a, bool months) {
     const double lim = 1e15;
     double first = std::ceil(std::clamp(std::min(a.lo, a.hi), -lim, lim));
     const double last = std::trunc(std::clamp(std::max(a.lo, a.hi), -lim, lim));
@@ -365,13 +348,14 @@ void draw_name_tics(const axis_view &a, bool months)
     int n = 0;
     for (long long i = f; i <= l && n < MAX_TICS; i += step, n++) {
         check_interrupt();
-        const std::string name = months ? month_names[(((i - 1) % 12) + 12) % 12] : day_names[((i % 7) + 7) % 7];
+        const std::string name =
+            months ? month_names[(((i - 1) % 12) + 12) % 12] : day_names[((i % 7) + 7) % 7];
         tick(a, static_cast<double>(i), &name, static_cast<double>(step), 1.0);
     }
 }
 
-void draw_axis_tics(const axis_view &a, const tic_definition &def, double step, const char *defname)
-{
+void draw_axis_tics(const axis_view &a, const tic_definition &def, double step,
+                    const char *defname) {
     switch (def.kind) {
     case TIC_COMPUTED: {
         const double lo = std::min(a.lo, a.hi), hi = std::max(a.lo, a.hi);
@@ -392,8 +376,7 @@ void draw_axis_tics(const axis_view &a, const tic_definition &def, double step, 
 bool extrema_set;
 int sx_dev_x, sx_dev_y, sy_dev_x, sy_dev_y;
 
-void update_extrema_pts(int ix, int iy, double x, double y)
-{
+void update_extrema_pts(int ix, int iy, double x, double y) {
     if (!extrema_set || ix < sx_dev_x - 2 || (std::abs(ix - sx_dev_x) <= 2 && iy < sx_dev_y)) {
         sx_dev_x = ix;
         sx_dev_y = iy;
@@ -409,8 +392,7 @@ void update_extrema_pts(int ix, int iy, double x, double y)
     extrema_set = true;
 }
 
-void base_line(double x1, double y1, double x2, double y2, bool track)
-{
+void base_line(double x1, double y1, double x2, double y2, bool track) {
     int ax, ay, bx, by;
     map3d_xy(x1, y1, z_min3d, &ax, &ay);
     map3d_xy(x2, y2, z_min3d, &bx, &by);
@@ -422,15 +404,13 @@ void base_line(double x1, double y1, double x2, double y2, bool track)
     }
 }
 
-int grid_rows(const surface_plot *plot)
-{
+int grid_rows(const surface_plot *plot) {
     return plot->kind == kind_data_3d ? plot->rows_read : iso_samples_2;
 }
 
 // Start, step and count of the grid lines along one axis.
-void grid_family(const tic_definition &def, bool tics_on, double lo, double hi, int n, double *start,
-                 double *step, int *count)
-{
+void grid_family(const tic_definition &def, bool tics_on, double lo, double hi, int n,
+                 double *start, double *step, int *count) {
     if (tics_on && def.kind == TIC_SERIES && def.increment > 0) {
         const double end = def.end == SCALE_LIMIT ? std::max(lo, hi) : def.end;
         const double k = std::round((end - def.start) / def.increment + 1);
@@ -444,8 +424,7 @@ void grid_family(const tic_definition &def, bool tics_on, double lo, double hi, 
     *step = *count > 1 ? (hi - lo) / (*count - 1) : 0;
 }
 
-void draw_parametric_grid(const surface_plot *plot)
-{
+void draw_parametric_grid(const surface_plot *plot) {
     const bool data_grid = plot->kind == kind_data_3d && plot->is_grid;
     const int nx = data_grid && plot->iso_curves ? plot->iso_curves->count : iso_samples_1;
     const int ny = data_grid ? plot->rows_read : iso_samples_2;
@@ -473,8 +452,7 @@ void draw_parametric_grid(const surface_plot *plot)
     }
 }
 
-void corner_post(const plot_point &p, bool untested)
-{
+void corner_post(const plot_point &p, bool untested) {
     int bx, by, tx, ty;
     map3d_xy(p.x, p.y, z_min3d, &bx, &by);
     map3d_xy(p.x, p.y, p.z, &tx, &ty);
@@ -485,11 +463,11 @@ void corner_post(const plot_point &p, bool untested)
     hidden_active = saved;
 }
 
-void draw_non_param_grid(const surface_plot *plot)
-{
+void draw_non_param_grid(const surface_plot *plot) {
     const int n = grid_rows(plot);
     std::vector<const iso_curve *> curves;
-    for (const iso_curve *ic = plot->iso_curves.get(); ic; ic = ic->next.get()) curves.push_back(ic);
+    for (const iso_curve *ic = plot->iso_curves.get(); ic; ic = ic->next.get())
+        curves.push_back(ic);
     const int total = static_cast<int>(curves.size());
     if (total == 0) return;
     auto outer = [&](int i) { return i == 0 || i == n - 1 || i == n || i == total - 1; };
@@ -532,14 +510,14 @@ void draw_non_param_grid(const surface_plot *plot)
             const bool end = i == 0 || i == cnt - 1;
             if (!grid && !end) continue;
             setlinestyle(end ? -2 : -1);
-            const plot_point &a = first->points[static_cast<size_t>(i)], &b = last->points[static_cast<size_t>(i)];
+            const plot_point &a = first->points[static_cast<size_t>(i)],
+                             &b = last->points[static_cast<size_t>(i)];
             base_line(a.x, a.y, b.x, b.y, false);
         }
     }
 }
 
-void axis_label(const std::string &text, double x, double y, double z, int xoff, int yoff)
-{
+void axis_label(const std::string &text, double x, double y, double z, int xoff, int yoff) {
     int X, Y;
     map3d_xy(x, y, z, &X, &Y);
     X += xoff * H();
@@ -548,8 +526,7 @@ void axis_label(const std::string &text, double x, double y, double z, int xoff,
     clip_put_text(X, Y, text);
 }
 
-void draw_bottom_grid(const surface_plot *plot, double z_lo, double z_hi)
-{
+void draw_bottom_grid(const surface_plot *plot, double z_lo, double z_hi) {
     const double xstep = make_3dtics(x_min3d, x_max3d, 'x', is_log_x, base_log_x);
     const double ystep = make_3dtics(y_min3d, y_max3d, 'y', is_log_y, base_log_y);
     const double zstep = make_3dtics(z_lo, z_hi, 'z', is_log_z, base_log_z);
@@ -568,10 +545,12 @@ void draw_bottom_grid(const surface_plot *plot, double z_lo, double z_hi)
         draw_axis_tics({'y', y_min3d, y_max3d, is_log_y, base_log_y, log_base_log_y, min_sy_ox, 0},
                        yticdef, ystep, "yticdef");
     if (ztics && zstep > 0 && z_shown) {
-        const axis_view a{'z', z_lo, z_hi, is_log_z, base_log_z, log_base_log_z, min_sx_ox, min_sx_oy};
+        const axis_view a{'z',        z_lo,           z_hi,      is_log_z,
+                          base_log_z, log_base_log_z, min_sx_ox, min_sx_oy};
         if (zticdef.kind == TIC_COMPUTED) {
             const double lo = std::min(z_lo, z_hi), hi = std::max(z_lo, z_hi);
-            const double start = std::floor(lo / zstep) * zstep, end = std::ceil(hi / zstep) * zstep;
+            const double start = std::floor(lo / zstep) * zstep,
+                         end = std::ceil(hi / zstep) * zstep;
             draw_computed_tics(a, start, zstep, end);
             const double endp = end + 0.01 * zstep;
             double top = std::min(endp, z_hi);
@@ -588,31 +567,36 @@ void draw_bottom_grid(const surface_plot *plot, double z_lo, double z_hi)
         }
     }
     if (!xlabel.empty()) {
-        const double d = std::fabs(min_sy_oy - y_min3d) < 0.001 ? y_max3d - y_min3d : y_min3d - y_max3d;
-        axis_label(xlabel, (x_min3d + x_max3d) / 2, min_sy_oy - d / 4, z_min3d, xlabel_xoffset, xlabel_yoffset);
+        const double d =
+            std::fabs(min_sy_oy - y_min3d) < 0.001 ? y_max3d - y_min3d : y_min3d - y_max3d;
+        axis_label(xlabel, (x_min3d + x_max3d) / 2, min_sy_oy - d / 4, z_min3d, xlabel_xoffset,
+                   xlabel_yoffset);
     }
     if (!ylabel.empty()) {
-        const double d = std::fabs(min_sy_ox - x_min3d) < 0.001 ? x_max3d - x_min3d : x_min3d - x_max3d;
-        axis_label(ylabel, min_sy_ox - d / 4, (y_min3d + y_max3d) / 2, z_min3d, ylabel_xoffset, ylabel_yoffset);
+        const double d =
+            std::fabs(min_sy_ox - x_min3d) < 0.001 ? x_max3d - x_min3d : x_min3d - x_max3d;
+        axis_label(ylabel, min_sy_ox - d / 4, (y_min3d + y_max3d) / 2, z_min3d, ylabel_xoffset,
+                   ylabel_yoffset);
     }
     if (!zlabel.empty() && z_shown)
-        axis_label(zlabel, min_sx_ox, min_sx_oy, z_hi + (z_hi - z_lo) / 4, zlabel_xoffset, zlabel_yoffset);
+        axis_label(zlabel, min_sx_ox, min_sx_oy, z_hi + (z_hi - z_lo) / 4, zlabel_xoffset,
+                   zlabel_yoffset);
 }
 
 // ---- Surfaces and contours ----
 
 // Every drawn point counts, undefined ones too (they are drawn at their stored z).
-void widen_real_z(const plot_point &p)
-{
+void widen_real_z(const plot_point &p) {
     const float z = p.z;
     if (z < static_cast<float>(real_z_min3d)) real_z_min3d = z;
     if (z > static_cast<float>(real_z_max3d)) real_z_max3d = z;
 }
 
-int point_count(const iso_curve *ic) { return std::min(ic->count, static_cast<int>(ic->points.size())); }
+int point_count(const iso_curve *ic) {
+    return std::min(ic->count, static_cast<int>(ic->points.size()));
+}
 
-void plot3d_lines(const surface_plot *plot)
-{
+void plot3d_lines(const surface_plot *plot) {
     if (plot->is_grid && hidden3d) return;
     for (const iso_curve *ic = plot->iso_curves.get(); ic; ic = ic->next.get()) {
         check_interrupt();
@@ -630,8 +614,7 @@ void plot3d_lines(const surface_plot *plot)
     }
 }
 
-void plot3d_impulses(const surface_plot *plot)
-{
+void plot3d_impulses(const surface_plot *plot) {
     for (const iso_curve *ic = plot->iso_curves.get(); ic; ic = ic->next.get()) {
         check_interrupt();
         const int n = point_count(ic);
@@ -647,8 +630,7 @@ void plot3d_impulses(const surface_plot *plot)
     }
 }
 
-void plot3d_marks(const surface_plot *plot, int type)
-{
+void plot3d_marks(const surface_plot *plot, int type) {
     for (const iso_curve *ic = plot->iso_curves.get(); ic; ic = ic->next.get()) {
         check_interrupt();
         const int n = point_count(ic);
@@ -657,7 +639,8 @@ void plot3d_marks(const surface_plot *plot, int type)
             widen_real_z(p);
             int X, Y;
             map3d_xy(p.x, p.y, p.z, &X, &Y);
-            if (!clip_point(X, Y)) T().point(device_coord(int64_t{X}), device_coord(int64_t{Y}), type);
+            if (!clip_point(X, Y))
+                T().point(device_coord(int64_t{X}), device_coord(int64_t{Y}), type);
         }
     }
 }
@@ -665,8 +648,7 @@ void plot3d_marks(const surface_plot *plot, int type)
 void plot3d_points(const surface_plot *plot) { plot3d_marks(plot, plot->point_type); }
 void plot3d_dots(const surface_plot *plot) { plot3d_marks(plot, -1); }
 
-void contour_polyline(const contour_line *cl, bool base)
-{
+void contour_polyline(const contour_line *cl, bool base) {
     for (int i = 0; i < cl->count && i < static_cast<int>(cl->points.size()); i++) {
         if ((i & 1023) == 0) check_interrupt();
         const plot_point &p = cl->points[static_cast<size_t>(i)];
@@ -682,40 +664,40 @@ void contour_polyline(const contour_line *cl, bool base)
     suppressMove = false;
 }
 
-void widen_contour_z(const contour_line *cl)
-{
+void widen_contour_z(const contour_line *cl) {
     for (const plot_point &p : cl->points) widen_real_z(p);
 }
 
-void cntr3d_lines(const contour_line *cl)
-{
+void cntr3d_lines(const contour_line *cl) {
     widen_contour_z(cl);
     if (draw_contour & 2) contour_polyline(cl, false);
     if (draw_contour & 1) contour_polyline(cl, true);
 }
 
-void cntr3d_marks(const contour_line *cl, int type)
-{
+void cntr3d_marks(const contour_line *cl, int type) {
     widen_contour_z(cl);
     for (int i = 0; i < cl->count && i < static_cast<int>(cl->points.size()); i++) {
         const plot_point &p = cl->points[static_cast<size_t>(i)];
         int X, Y;
         if (draw_contour & 2) {
             map3d_xy(p.x, p.y, p.z, &X, &Y);
-            if (!clip_point(X, Y)) T().point(device_coord(int64_t{X}), device_coord(int64_t{Y}), type);
+            if (!clip_point(X, Y))
+                T().point(device_coord(int64_t{X}), device_coord(int64_t{Y}), type);
         }
         if (draw_contour & 1) {
             map3d_xy(p.x, p.y, z_min3d, &X, &Y);
-            if (!clip_point(X, Y)) T().point(device_coord(int64_t{X}), device_coord(int64_t{Y}), type);
+            if (!clip_point(X, Y))
+                T().point(device_coord(int64_t{X}), device_coord(int64_t{Y}), type);
         }
     }
 }
 
-void cntr3d_points(const contour_line *cl, const surface_plot *plot) { cntr3d_marks(cl, plot->point_type); }
+void cntr3d_points(const contour_line *cl, const surface_plot *plot) {
+    cntr3d_marks(cl, plot->point_type);
+}
 void cntr3d_dots(const contour_line *cl) { cntr3d_marks(cl, -1); }
 
-void cntr3d_impulses(const contour_line *cl, const surface_plot *plot)
-{
+void cntr3d_impulses(const contour_line *cl, const surface_plot *plot) {
     if (!(draw_contour & 2)) {
         cntr3d_points(cl, plot);
         return;
@@ -733,8 +715,7 @@ void cntr3d_impulses(const contour_line *cl, const surface_plot *plot)
 
 // ---- The key ----
 
-void key_text(int kx, int ky, const std::string &s)
-{
+void key_text(int kx, int ky, const std::string &s) {
     if (T().justify_text(2)) {
         put_text(kx, ky, s);
     } else {
@@ -743,20 +724,17 @@ void key_text(int kx, int ky, const std::string &s)
     }
 }
 
-void key_line(int kx, int ky)
-{
+void key_line(int kx, int ky) {
     clip_move(kx + H(), ky);
     clip_vector(kx + 4 * H(), ky);
 }
 
-void key_point(int kx, int ky, int type)
-{
+void key_point(int kx, int ky, int type) {
     T().point(device_coord(int64_t{kx} + 2 * H()), device_coord(int64_t{ky}), type);
 }
 
 // The sample of a surface's own key entry.
-void surface_key_sample(const surface_plot *plot, int kx, int ky)
-{
+void surface_key_sample(const surface_plot *plot, int kx, int ky) {
     switch (plot->style) {
     case STYLE_LINES:
     case STYLE_IMPULSES:
@@ -772,8 +750,7 @@ void surface_key_sample(const surface_plot *plot, int kx, int ky)
     }
 }
 
-void contour_key_sample(const surface_plot *plot, int kx, int ky)
-{
+void contour_key_sample(const surface_plot *plot, int kx, int ky) {
     switch (plot->style) {
     case STYLE_LINES:
     case STYLE_LINESPOINTS:
@@ -785,8 +762,7 @@ void contour_key_sample(const surface_plot *plot, int kx, int ky)
     }
 }
 
-void draw_contour_line(const contour_line *cl, const surface_plot *plot)
-{
+void draw_contour_line(const contour_line *cl, const surface_plot *plot) {
     switch (plot->style) {
     case STYLE_LINES: cntr3d_lines(cl); break;
     case STYLE_IMPULSES: cntr3d_impulses(cl, plot); break;
@@ -801,8 +777,7 @@ void draw_contour_line(const contour_line *cl, const surface_plot *plot)
     }
 }
 
-void draw_surface_plain(const surface_plot *plot)
-{
+void draw_surface_plain(const surface_plot *plot) {
     switch (plot->style) {
     case STYLE_LINES: plot3d_lines(plot); break;
     case STYLE_IMPULSES:
@@ -820,8 +795,7 @@ void draw_surface_plain(const surface_plot *plot)
 
 // Releases the raster and the line flags however the picture ends.
 struct hidden_guard {
-    ~hidden_guard()
-    {
+    ~hidden_guard() {
         term_hidden_line_removal();
         hidden_active = false;
         hidden_no_update = false;
@@ -832,8 +806,7 @@ struct hidden_guard {
 }  // namespace
 
 void draw_3dplot(surface_plot *plots, int pcount, double x_min, double x_max, double y_min,
-                 double y_max, double z_min, double z_max)
-{
+                 double y_max, double z_min, double z_max) {
     transform_matrix mat;
     mat_rot_z(surface_rot_z, trans_mat);
     mat_rot_x(surface_rot_x, mat);
@@ -857,13 +830,16 @@ void draw_3dplot(surface_plot *plots, int pcount, double x_min, double x_max, do
     if (polar) int_error("Cannot splot in polar coordinate system.", WITHOUT_CARET);
     // The untouched-range test looks at the limits as given: after z scaling an untouched
     // z range no longer equals the start value.
-    if (x_min == SCALE_LIMIT || y_min == SCALE_LIMIT || z_min == SCALE_LIMIT || x_max == -SCALE_LIMIT ||
-        y_max == -SCALE_LIMIT || z_max == -SCALE_LIMIT)
+    if (x_min == SCALE_LIMIT || y_min == SCALE_LIMIT || z_min == SCALE_LIMIT ||
+        x_max == -SCALE_LIMIT || y_max == -SCALE_LIMIT || z_max == -SCALE_LIMIT)
         int_error("all points undefined!", WITHOUT_CARET);
     if (xtics || ytics || grid) z_min3d -= (z_max3d - z_min3d) * ticslevel;
-    if (!(std::fabs(x_max3d - x_min3d) >= zero)) int_error("x_min3d should not equal x_max3d!", WITHOUT_CARET);
-    if (!(std::fabs(y_max3d - y_min3d) >= zero)) int_error("y_min3d should not equal y_max3d!", WITHOUT_CARET);
-    if (!(std::fabs(z_max3d - z_min3d) >= zero)) int_error("z_min3d should not equal z_max3d!", WITHOUT_CARET);
+    if (!(std::fabs(x_max3d - x_min3d) >= zero))
+        int_error("x_min3d should not equal x_max3d!", WITHOUT_CARET);
+    if (!(std::fabs(y_max3d - y_min3d) >= zero))
+        int_error("y_min3d should not equal y_max3d!", WITHOUT_CARET);
+    if (!(std::fabs(z_max3d - z_min3d) >= zero))
+        int_error("z_min3d should not equal z_max3d!", WITHOUT_CARET);
 
     if (hidden3d) {
         int s = 0;
@@ -916,7 +892,8 @@ void draw_3dplot(surface_plot *plots, int pcount, double x_min, double x_max, do
         map3d_xy(lx, ly, lz, &X, &Y);
         int64_t x = X;
         if (!t.justify_text(l->justification) && l->justification != 0)
-            x -= l->justification == 1 ? int64_t{len_of(l->text)} * H() / 2 : int64_t{len_of(l->text)} * H();
+            x -= l->justification == 1 ? int64_t{len_of(l->text)} * H() / 2
+                                       : int64_t{len_of(l->text)} * H();
         put_text(x, Y, l->text);
     }
     setlinestyle(0);
@@ -996,7 +973,6 @@ void draw_3dplot(surface_plot *plots, int pcount, double x_min, double x_max, do
 }  // namespace g3d
 
 void do_3dplot(surface_plot *plots, int pcount, double x_min, double x_max, double y_min,
-               double y_max, double z_min, double z_max)
-{
+               double y_max, double z_min, double z_max) {
     g3d::draw_3dplot(plots, pcount, x_min, x_max, y_min, y_max, z_min, z_max);
 }

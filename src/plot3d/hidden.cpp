@@ -26,7 +26,7 @@ void dev_vector(int64_t x, int64_t y) { T().vector(device_coord(x), device_coord
 // The raster: one optional bit column per cell column, a set bit meaning covered.
 int xfact = 1, yfact = 1;
 int ncols = 0, nwords = 0, last_row = 0;
-std::vector<std::vector<uint16_t>> pnt;   // empty vector: column absent
+std::vector<std::vector<uint16_t>> pnt;  // empty vector: column absent
 std::vector<int> ymin_hl, ymax_hl;
 int xmin_hl = INT_MAX, xmax_hl = 0;
 bool raster_ready = false;
@@ -38,16 +38,14 @@ constexpr int EXTENT_EMPTY_MIN = 32767;
 int column_of(int x) { return x / xfact - xleft / xfact; }
 int row_of(int y) { return y / yfact - ybot / yfact; }
 
-bool covered(int c, int r)
-{
+bool covered(int c, int r) {
     if (!raster_ready || c < 0 || c >= ncols || r < 0 || r > last_row) return false;
     const std::vector<uint16_t> &col = pnt[static_cast<size_t>(c)];
     if (col.empty()) return false;
     return (col[static_cast<size_t>(r >> 4)] >> (r & 15)) & 1u;
 }
 
-void record_cell(int c, int r)
-{
+void record_cell(int c, int r) {
     if (hidden_no_update || !raster_ready || c < 0 || c >= ncols) return;
     xmin_hl = std::min(xmin_hl, c);
     xmax_hl = std::max(xmax_hl, c);
@@ -55,29 +53,24 @@ void record_cell(int c, int r)
     ymax_hl[static_cast<size_t>(c)] = std::max(ymax_hl[static_cast<size_t>(c)], r);
 }
 
-std::vector<uint16_t> &bit_column(int c)
-{
+std::vector<uint16_t> &bit_column(int c) {
     std::vector<uint16_t> &col = pnt[static_cast<size_t>(c)];
     if (col.empty()) {
         try {
             col.assign(static_cast<size_t>(nwords), 0);
-        } catch (const std::bad_alloc &) {
-            out_of_memory();
-        }
+        } catch (const std::bad_alloc &) { out_of_memory(); }
     }
     return col;
 }
 
-void set_bits(int c, int r1, int r2)
-{
+void set_bits(int c, int r1, int r2) {
     std::vector<uint16_t> &col = bit_column(c);
     for (int r = std::max(r1, 0); r <= r2 && r <= last_row; r++)
         col[static_cast<size_t>(r >> 4)] |= static_cast<uint16_t>(1u << (r & 15));
 }
 
 // The walk of a visible-or-hidden line through whole cells, 4-connected.
-void hidden_line(int64_t x1, int64_t y1, int64_t x2, int64_t y2)
-{
+void hidden_line(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
     int64_t sx = x1, sy = y1, ex = x2, ey = y2;
     if (ex < sx) {
         std::swap(sx, ex);
@@ -118,8 +111,7 @@ void hidden_line(int64_t x1, int64_t y1, int64_t x2, int64_t y2)
     if (!hidden) dev_vector(ex, ey);
 }
 
-bool inside_box(int64_t x, int64_t y, int64_t x1, int64_t y1, int64_t x2, int64_t y2)
-{
+bool inside_box(int64_t x, int64_t y, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
     return std::min(x1, x2) <= x && x <= std::max(x1, x2) && std::min(y1, y2) <= y &&
            y <= std::max(y1, y2);
 }
@@ -128,8 +120,7 @@ bool inside_box(int64_t x, int64_t y, int64_t x1, int64_t y1, int64_t x2, int64_
 
 void setlinestyle(int type) { T().linetype(type); }
 
-int clip_point(int x, int y)
-{
+int clip_point(int x, int y) {
     int code = 0;
     if (x < xleft) code |= 1;
     if (x > xright) code |= 2;
@@ -138,27 +129,23 @@ int clip_point(int x, int y)
     return code;
 }
 
-void clip_move(int x, int y)
-{
+void clip_move(int x, int y) {
     move_pos_x = x;
     move_pos_y = y;
 }
 
-void clip_vector(int x, int y)
-{
+void clip_vector(int x, int y) {
     draw_clip_line(move_pos_x, move_pos_y, x, y);
     move_pos_x = x;
     move_pos_y = y;
 }
 
-void clip_put_text(int x, int y, const std::string &text)
-{
+void clip_put_text(int x, int y, const std::string &text) {
     if (clip_point(x, y)) return;
     T().put_text(device_coord(int64_t{x}), device_coord(int64_t{y}), text.c_str());
 }
 
-void draw_clip_line(int x1_, int y1_, int x2_, int y2_)
-{
+void draw_clip_line(int x1_, int y1_, int x2_, int y2_) {
     int64_t x1 = x1_, y1 = y1_, x2 = x2_, y2 = y2_;
     const int c1 = clip_point(x1_, y1_), c2 = clip_point(x2_, y2_);
     if (c1 & c2) return;
@@ -187,22 +174,31 @@ void draw_clip_line(int x1_, int y1_, int x2_, int y2_)
         int64_t nx1 = x1, ny1 = y1, nx2 = x2, ny2 = y2;
         if (c1 == 0) {
             if ((ix[0] - x1) * dx + (iy[0] - y1) * dy > 0) {
-                nx2 = ix[0]; ny2 = iy[0];
+                nx2 = ix[0];
+                ny2 = iy[0];
             } else {
-                nx2 = ix[1]; ny2 = iy[1];
+                nx2 = ix[1];
+                ny2 = iy[1];
             }
         } else if (c2 == 0) {
             if ((x2 - ix[0]) * dx + (y2 - iy[0]) * dy > 0) {
-                nx1 = ix[0]; ny1 = iy[0];
+                nx1 = ix[0];
+                ny1 = iy[0];
             } else {
-                nx1 = ix[1]; ny1 = iy[1];
+                nx1 = ix[1];
+                ny1 = iy[1];
             }
         } else {
-            nx1 = ix[0]; ny1 = iy[0];
-            nx2 = ix[1]; ny2 = iy[1];
+            nx1 = ix[0];
+            ny1 = iy[0];
+            nx2 = ix[1];
+            ny2 = iy[1];
         }
         if (!inside_box(nx1, ny1, x1, y1, x2, y2) || !inside_box(nx2, ny2, x1, y1, x2, y2)) return;
-        x1 = nx1; y1 = ny1; x2 = nx2; y2 = ny2;
+        x1 = nx1;
+        y1 = ny1;
+        x2 = nx2;
+        y2 = ny2;
     }
     if (hidden_active && raster_ready) {
         hidden_line(x1, y1, x2, y2);
@@ -212,8 +208,7 @@ void draw_clip_line(int x1_, int y1_, int x2_, int y2_)
     dev_vector(x2, y2);
 }
 
-void init_hidden_line_removal()
-{
+void init_hidden_line_removal() {
     xfact = std::max((xright - xleft) / 1024, 1);
     yfact = std::max((ytop - ybot) / 1024, 1);
     ncols = xright / xfact - xleft / xfact + 1;
@@ -223,21 +218,17 @@ void init_hidden_line_removal()
         pnt.assign(static_cast<size_t>(ncols), {});
         ymin_hl.assign(static_cast<size_t>(ncols), EXTENT_EMPTY_MIN);
         ymax_hl.assign(static_cast<size_t>(ncols), 0);
-    } catch (const std::bad_alloc &) {
-        out_of_memory();
-    }
+    } catch (const std::bad_alloc &) { out_of_memory(); }
     xmin_hl = INT_MAX;
     xmax_hl = 0;
     raster_ready = true;
 }
 
-void reset_hidden_line_removal()
-{
+void reset_hidden_line_removal() {
     for (auto &col : pnt) std::vector<uint16_t>().swap(col);
 }
 
-void term_hidden_line_removal()
-{
+void term_hidden_line_removal() {
     std::vector<std::vector<uint16_t>>().swap(pnt);
     std::vector<int>().swap(ymin_hl);
     std::vector<int>().swap(ymax_hl);
@@ -247,8 +238,7 @@ void term_hidden_line_removal()
 
 bool hidden_cell_covered(int x, int y) { return covered(column_of(x), row_of(y)); }
 
-void hidden_cover_box(int x1, int y1, int x2, int y2)
-{
+void hidden_cover_box(int x1, int y1, int x2, int y2) {
     if (!raster_ready) return;
     const int c1 = std::max(column_of(std::min(x1, x2)), 0);
     const int c2 = std::min(column_of(std::max(x1, x2)), ncols - 1);
@@ -283,8 +273,7 @@ struct hidden_plot_info {
 
 // Number of usable rows and the common row length of a grid surface. Rows shorter than the
 // first would make the quadrilaterals run into the next row, so the length is the shortest.
-void grid_size(const surface_plot *sp, int *rows, int *row_length)
-{
+void grid_size(const surface_plot *sp, int *rows, int *row_length) {
     int n = 0, m = INT_MAX;
     const int limit = sp->kind == kind_data_3d ? sp->rows_read : INT_MAX;
     for (const iso_curve *ic = sp->iso_curves.get(); ic && n < limit; ic = ic->next.get()) {
@@ -295,15 +284,13 @@ void grid_size(const surface_plot *sp, int *rows, int *row_length)
     *row_length = n > 0 ? m : 0;
 }
 
-bool point_visible(const hidden_node &nd)
-{
+bool point_visible(const hidden_node &nd) {
     return clip_point(nd.x, nd.y) == 0 && !covered(column_of(nd.x), row_of(nd.y));
 }
 
 }  // namespace
 
-void plot3d_hidden(surface_plot *plots, int pcount)
-{
+void plot3d_hidden(surface_plot *plots, int pcount) {
     std::vector<hidden_node> nodes;
     std::vector<size_t> boxlist;
     std::vector<hidden_plot_info> info;
@@ -319,9 +306,7 @@ void plot3d_hidden(surface_plot *plots, int pcount)
         nodes.reserve(total);
         boxlist.reserve(total);
         info.reserve(static_cast<size_t>(std::max(pcount, 0)));
-    } catch (const std::bad_alloc &) {
-        out_of_memory();
-    }
+    } catch (const std::bad_alloc &) { out_of_memory(); }
 
     int s = 0;
     for (surface_plot *sp = plots; sp && s < pcount; sp = sp->next.get(), s++) {
@@ -329,8 +314,8 @@ void plot3d_hidden(surface_plot *plots, int pcount)
         int n, m;
         grid_size(sp, &n, &m);
         setlinestyle(sp->line_type);
-        info.push_back({sp->line_type, sp->line_type + 1, m,
-                        sp->style == STYLE_DOTS ? -1 : sp->point_type});
+        info.push_back(
+            {sp->line_type, sp->line_type + 1, m, sp->style == STYLE_DOTS ? -1 : sp->point_type});
         const iso_curve *ic = sp->iso_curves.get();
         for (int r = 0; r < n && ic; r++, ic = ic->next.get()) {
             for (int c = 0; c < m; c++) {
@@ -375,16 +360,15 @@ void plot3d_hidden(surface_plot *plots, int pcount)
                     boxlist.push_back(index);
                     nodes.push_back(nd);
                     break;
-                default:
-                    nodes.push_back(nd);
-                    break;
+                default: nodes.push_back(nd); break;
                 }
             }
         }
     }
 
     for (size_t b : boxlist)
-        if (nodes[b].flags & NODE_IMPULSE) nodes[b].depth = std::min(nodes[b].depth, nodes[b + 1].depth);
+        if (nodes[b].flags & NODE_IMPULSE)
+            nodes[b].depth = std::min(nodes[b].depth, nodes[b + 1].depth);
     // Nearest first; equal depths keep their building order so a picture is reproducible.
     std::stable_sort(boxlist.begin(), boxlist.end(),
                      [&](size_t a, size_t b) { return nodes[a].depth > nodes[b].depth; });
@@ -438,8 +422,10 @@ void plot3d_hidden(surface_plot *plots, int pcount)
             by1 = std::min(by1, q->y - ybot);
             by2 = std::max(by2, q->y - ybot);
         }
-        const int c1 = std::clamp(bx1, 0, area_w) / xfact, c2 = std::min(std::clamp(bx2, 0, area_w) / xfact, ncols - 1);
-        const int r1 = std::clamp(by1, 0, area_h) / yfact, r2 = std::min(std::clamp(by2, 0, area_h) / yfact, last_row);
+        const int c1 = std::clamp(bx1, 0, area_w) / xfact,
+                  c2 = std::min(std::clamp(bx2, 0, area_w) / xfact, ncols - 1);
+        const int r1 = std::clamp(by1, 0, area_h) / yfact,
+                  r2 = std::min(std::clamp(by2, 0, area_h) / yfact, last_row);
         bool visible = false;
         for (int c = c1; c <= c2 && !visible; c++) {
             if (pnt[static_cast<size_t>(c)].empty()) {
@@ -455,12 +441,13 @@ void plot3d_hidden(surface_plot *plots, int pcount)
         if (!visible) continue;
 
         auto sign = [](long long t) { return t >= 1 ? 1 : -1; };
-        const long long ax = A.x, ay = A.y, bx = B.x, by = B.y, cx = C.x, cy = C.y, dx = D.x, dy = D.y;
+        const long long ax = A.x, ay = A.y, bx = B.x, by = B.y, cx = C.x, cy = C.y, dx = D.x,
+                        dy = D.y;
         const int sum = sign((dx - ax) * (ay - by) - (dy - ay) * (ax - bx)) +
                         sign((ax - bx) * (by - cy) - (ay - by) * (bx - cx)) +
                         sign((bx - cx) * (cy - dy) - (by - cy) * (cx - dx)) +
                         sign((cx - dx) * (dy - ay) - (cy - dy) * (dx - ax));
-        int face = 0;   // 1 upper, -1 lower, 0 keep
+        int face = 0;  // 1 upper, -1 lower, 0 keep
         if (sum == 4) {
             face = 1;
         } else if (sum == -4) {
@@ -468,7 +455,8 @@ void plot3d_hidden(surface_plot *plots, int pcount)
         } else {
             const hidden_node *nearest = nullptr;
             for (const hidden_node *q : corner)
-                if (q->line_type != NO_LINE_TYPE && (!nearest || q->depth > nearest->depth)) nearest = q;
+                if (q->line_type != NO_LINE_TYPE && (!nearest || q->depth > nearest->depth))
+                    nearest = q;
             if (nearest) {
                 current = nearest->line_type;
                 setlinestyle(current);
@@ -489,8 +477,9 @@ void plot3d_hidden(surface_plot *plots, int pcount)
         for (hidden_node *q : corner) q->line_type = current;
         for (hidden_node *q : corner) due_point(*q, pi);
 
-        if (xmin_hl == INT_MAX) continue;   // the outline lay wholly outside the area
-        if (xmin_hl < 0 || xmax_hl >= ncols) int_error("Logic error #3 in hidden line", WITHOUT_CARET);
+        if (xmin_hl == INT_MAX) continue;  // the outline lay wholly outside the area
+        if (xmin_hl < 0 || xmax_hl >= ncols)
+            int_error("Logic error #3 in hidden line", WITHOUT_CARET);
         if (xmin_hl < xmax_hl) {
             for (int c = xmin_hl; c <= xmax_hl; c++) {
                 const size_t ci = static_cast<size_t>(c);

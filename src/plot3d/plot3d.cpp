@@ -2,10 +2,10 @@
 // functions sampled on the iso grid), autoscaling, parametric merging and table output.
 #include "plot3d/plot3d.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -22,10 +22,10 @@ namespace {
 
 // The one-surface bound keeps a large samples/isosamples pair from exhausting memory.
 constexpr long long MAX_SURFACE_POINTS = 10000000;
-constexpr size_t SAVED_TITLE_LIMIT = 255;   // title copied to the later blocks of a file
+constexpr size_t SAVED_TITLE_LIMIT = 255;  // title copied to the later blocks of a file
 
-template <class T> void unlink_iteratively(std::unique_ptr<T> &head)
-{
+template <class T>
+void unlink_iteratively(std::unique_ptr<T> &head) {
     std::unique_ptr<T> p = std::move(head);
     while (p) {
         std::unique_ptr<T> n = std::move(p->next);
@@ -34,13 +34,11 @@ template <class T> void unlink_iteratively(std::unique_ptr<T> &head)
     }
 }
 
-bool between(double v, double a, double b)
-{
+bool between(double v, double a, double b) {
     return a <= b ? (a <= v && v <= b) : (b <= v && v <= a);
 }
 
-void widen(double v, double *lo, double *hi)
-{
+void widen(double v, double *lo, double *hi) {
     if (v < *lo) *lo = v;
     if (v > *hi) *hi = v;
 }
@@ -48,20 +46,18 @@ void widen(double v, double *lo, double *hi)
 bool fits_float(double v) { return std::isfinite(v) && std::fabs(v) <= FLT_MAX; }
 
 // Out-of-range values are clamped: converting them to float would be undefined.
-float to_float(double v)
-{
+float to_float(double v) {
     if (std::isnan(v)) return 0.0f;
     if (v > FLT_MAX) return FLT_MAX;
     if (v < -FLT_MAX) return -FLT_MAX;
     return static_cast<float>(v);
 }
 
-const float LOG_ZERO = static_cast<float>(-SCALE_LIMIT);   // z of a log-axis sample of 0
+const float LOG_ZERO = static_cast<float>(-SCALE_LIMIT);  // z of a log-axis sample of 0
 
 // Widens an empty range by ten per cent outwards; negative values are widened away from
 // zero on the low side too, so the range never turns round.
-void widen_outwards(double *lo, double *hi)
-{
+void widen_outwards(double *lo, double *hi) {
     if (*lo < 0) {
         *lo *= 1.1;
         *hi *= 0.9;
@@ -71,8 +67,7 @@ void widen_outwards(double *lo, double *hi)
     }
 }
 
-void swap_sampling_ranges()
-{
+void swap_sampling_ranges() {
     std::swap(autoscale_lx, autoscale_lu);
     std::swap(autoscale_ly, autoscale_lv);
     std::swap(xmin, umin);
@@ -86,8 +81,7 @@ void swap_sampling_ranges()
 struct range_guard3d {
     double x0 = xmin, x1 = xmax, y0 = ymin, y1 = ymax, z0 = zmin, z1 = zmax;
     bool swapped = false;
-    ~range_guard3d()
-    {
+    ~range_guard3d() {
         if (swapped) swap_sampling_ranges();
         if (xmin == SCALE_LIMIT) xmin = x0;
         if (xmax == -SCALE_LIMIT) xmax = x1;
@@ -99,8 +93,7 @@ struct range_guard3d {
 };
 
 // Line and point type expressions count from 1; the record counts from 0.
-int type_value(const char *what)
-{
+int type_value(const char *what) {
     num_value a;
     int t = c_token;
     const_express(&a);
@@ -116,16 +109,14 @@ int type_value(const char *what)
 struct title_state {
     surface_plot *first = nullptr, *second = nullptr;
     std::string saved;
-    void clear_pair()
-    {
+    void clear_pair() {
         for (surface_plot *sp : {first, second})
             if (sp && sp->title) sp->title->clear();
     }
 };
 
 void parse_title(int param_slot, const std::string &default_title, surface_plot *sp,
-                 bool first_block, title_state &ts)
-{
+                 bool first_block, title_state &ts) {
     if (!first_block) {
         sp->title = ts.saved;
         return;
@@ -154,12 +145,10 @@ void parse_title(int param_slot, const std::string &default_title, surface_plot 
     ts.saved = sp->title ? sp->title->substr(0, SAVED_TITLE_LIMIT) : std::string();
 }
 
-void parse_style_and_types(surface_plot *sp, int param_slot)
-{
+void parse_style_and_types(surface_plot *sp, int param_slot) {
     if (almost_equals(c_token, "w$ith")) {
         if (parametric && param_slot != 0)
-            int_error("\"with\" allowed only after parametric function fully specified",
-                      c_token);
+            int_error("\"with\" allowed only after parametric function fully specified", c_token);
         sp->style = get_style();
     }
     if (!END_OF_COMMAND() && !equals(c_token, ",")) {
@@ -169,8 +158,7 @@ void parse_style_and_types(surface_plot *sp, int param_slot)
 }
 
 // Second pass: steps over a data item's file options exactly as the reader parsed them.
-void skip_data_item()
-{
+void skip_data_item() {
     c_token++;
     num_value a;
     if (almost_equals(c_token, "i$ndex")) {
@@ -186,12 +174,11 @@ void skip_data_item()
                 const_express(&a);
             }
         }
-        if (!END_OF_COMMAND() && isstring(c_token)) c_token++;   // the read format
+        if (!END_OF_COMMAND() && isstring(c_token)) c_token++;  // the read format
     }
 }
 
-void skip_item_options()
-{
+void skip_item_options() {
     if (almost_equals(c_token, "t$itle"))
         c_token += 2;
     else if (almost_equals(c_token, "not$itle"))
@@ -207,18 +194,16 @@ void skip_item_options()
 // Sampling limits and steps, in log space on logarithmic axes.
 struct sample_grid {
     double x_lo, y_lo;
-    double x_row_step, y_col_step;   // along a row / along a column
-    double x_iso, y_iso;             // between columns / between rows
+    double x_row_step, y_col_step;  // along a row / along a column
+    double x_iso, y_iso;            // between columns / between rows
 };
 
-void set_dummy(int slot, double v, bool is_log, double base)
-{
+void set_dummy(int slot, double v, bool is_log, double base) {
     Gcomplex(&plot_func.params[slot], is_log ? std::pow(base, v) : v, 0.0);
 }
 
 void store_sample(plot_point &p, double x, double y, const action_table *at, bool logflag,
-                  double lbl)
-{
+                  double lbl) {
     p.x = to_float(x);
     p.y = to_float(y);
     num_value a;
@@ -259,8 +244,7 @@ void store_sample(plot_point &p, double x, double y, const action_table *at, boo
 }
 
 void sample_surface(surface_plot *sp, const action_table *at, bool logflag, double lbl,
-                    const sample_grid &g)
-{
+                    const sample_grid &g) {
     iso_curve *ic = sp->iso_curves.get();
     const int n_row = hidden3d ? iso_samples_1 : samples_1;
     for (int i = 0; i < iso_samples_2 && ic; i++, ic = ic->next.get()) {
@@ -288,8 +272,7 @@ void sample_surface(surface_plot *sp, const action_table *at, bool logflag, doub
     }
 }
 
-void check_empty_sampling(char axis, double *lo, double *hi, bool autoscaled, const char *msg)
-{
+void check_empty_sampling(char axis, double *lo, double *hi, bool autoscaled, const char *msg) {
     if (*lo != *hi) return;
     if (!autoscaled) int_error(msg, c_token);
     fprintf(stderr, "Warning: empty %c range [%g:%g], ", axis, *lo, *hi);
@@ -304,26 +287,22 @@ void check_empty_sampling(char axis, double *lo, double *hi, bool autoscaled, co
 
 // Limits handed on: logarithms on a logarithmic axis. A range that autoscaling never reached
 // keeps its sentinels, so that the renderer reports "all points undefined!".
-void to_log_space(double *lo, double *hi, bool is_log, double lbl, const char *msg)
-{
+void to_log_space(double *lo, double *hi, bool is_log, double lbl, const char *msg) {
     if (!is_log || *lo == SCALE_LIMIT || *hi == -SCALE_LIMIT) return;
     if (*lo <= 0 || *hi <= 0) int_error(msg, WITHOUT_CARET);
     *lo = std::log(*lo) / lbl;
     *hi = std::log(*hi) / lbl;
 }
 
-void function_surface_fits()
-{
+void function_surface_fits() {
     const bool h = hidden3d;
     if ((h ? iso_samples_1 : std::max(samples_1, samples_2)) > MAX_CURVE_POINTS)
         int_error("Array index must be less than 32k in msdos", WITHOUT_CARET);
-    const long long pts =
-        h ? static_cast<long long>(iso_samples_1) * iso_samples_2
-          : static_cast<long long>(samples_1) * iso_samples_2 +
-                static_cast<long long>(samples_2) * iso_samples_1;
+    const long long pts = h ? static_cast<long long>(iso_samples_1) * iso_samples_2
+                            : static_cast<long long>(samples_1) * iso_samples_2 +
+                                  static_cast<long long>(samples_2) * iso_samples_1;
     if (pts > MAX_SURFACE_POINTS)
-        int_error("too many points for one surface; lower samples or isosamples",
-                  WITHOUT_CARET);
+        int_error("too many points for one surface; lower samples or isosamples", WITHOUT_CARET);
 }
 
 }  // namespace
@@ -332,18 +311,17 @@ iso_curve::~iso_curve() { unlink_iteratively(next); }
 contour_line::~contour_line() { unlink_iteratively(next); }
 surface_plot::~surface_plot() { unlink_iteratively(next); }
 
-std::unique_ptr<iso_curve> iso_alloc(int num)
-{
+std::unique_ptr<iso_curve> iso_alloc(int num) {
     std::unique_ptr<iso_curve> ip(new (std::nothrow) iso_curve);
     if (!ip) int_error("out of memory for iso curve", WITHOUT_CARET);
     if (num > 0) iso_extend(ip.get(), num);
     return ip;
 }
 
-void iso_extend(iso_curve *ip, int num)
-{
+void iso_extend(iso_curve *ip, int num) {
     if (num == ip->capacity) return;
-    if (num > MAX_CURVE_POINTS) int_error("Array index must be less than 32k in msdos", WITHOUT_CARET);
+    if (num > MAX_CURVE_POINTS)
+        int_error("Array index must be less than 32k in msdos", WITHOUT_CARET);
     if (num < 1) {
         std::vector<plot_point>().swap(ip->points);
         ip->capacity = 0;
@@ -361,8 +339,7 @@ void iso_extend(iso_curve *ip, int num)
     if (ip->count > num) ip->count = num;
 }
 
-void iso_free(std::unique_ptr<iso_curve> &ip)
-{
+void iso_free(std::unique_ptr<iso_curve> &ip) {
     // Only this curve: the rest of the list moves up into its place.
     if (!ip) return;
     std::unique_ptr<iso_curve> rest = std::move(ip->next);
@@ -372,8 +349,7 @@ void iso_free(std::unique_ptr<iso_curve> &ip)
 namespace {
 
 void build_iso_list(surface_plot *sp, int num_samp_1, int num_iso_1, int num_samp_2,
-                    int num_iso_2)
-{
+                    int num_iso_2) {
     if (num_iso_2 < 1 || num_samp_1 < 1) return;
     for (int i = 0; i < num_iso_1; i++) {
         if ((i & 255) == 0) check_interrupt();
@@ -392,24 +368,21 @@ void build_iso_list(surface_plot *sp, int num_samp_1, int num_iso_1, int num_sam
 }  // namespace
 
 std::unique_ptr<surface_plot> sp_alloc(int num_samp_1, int num_iso_1, int num_samp_2,
-                                       int num_iso_2)
-{
+                                       int num_iso_2) {
     std::unique_ptr<surface_plot> sp(new (std::nothrow) surface_plot);
     if (!sp) int_error("out of memory for surface", WITHOUT_CARET);
     build_iso_list(sp.get(), num_samp_1, num_iso_1, num_samp_2, num_iso_2);
     return sp;
 }
 
-void sp_replace(surface_plot *sp, int num_samp_1, int num_iso_1, int num_samp_2, int num_iso_2)
-{
+void sp_replace(surface_plot *sp, int num_samp_1, int num_iso_1, int num_samp_2, int num_iso_2) {
     sp->iso_curves.reset();
     build_iso_list(sp, num_samp_1, num_iso_1, num_samp_2, num_iso_2);
 }
 
 void sp_free(std::unique_ptr<surface_plot> &sp) { sp.reset(); }
 
-void plot3drequest()
-{
+void plot3drequest() {
     is_3d_plot = true;
     if (parametric && dummy_var[0] == "t") {
         dummy_var[0] = "u";
@@ -439,9 +412,11 @@ void plot3drequest()
             c_token += 2;
         }
         if (r == 0)
-            parametric ? load_one(&umin, &umax, &autoscale_lu) : load_one(&xmin, &xmax, &autoscale_lx);
+            parametric ? load_one(&umin, &umax, &autoscale_lu)
+                       : load_one(&xmin, &xmax, &autoscale_lx);
         else
-            parametric ? load_one(&vmin, &vmax, &autoscale_lv) : load_one(&ymin, &ymax, &autoscale_ly);
+            parametric ? load_one(&vmin, &vmax, &autoscale_lv)
+                       : load_one(&ymin, &ymax, &autoscale_ly);
     }
     if (equals(c_token, "[")) {
         c_token++;
@@ -460,15 +435,14 @@ void plot3drequest()
     eval_3dplots();
 }
 
-void eval_3dplots()
-{
+void eval_3dplots() {
     int plot_num = 0, line_counter = 0, point_counter = 0, param_slot = 0, functions = 0;
     bool some_data = false;
     title_state ts;
     std::vector<int> blocks_per_file;
     range_guard3d guard;
 
-    sp_free(first_3dplot);   // records of an abandoned command
+    sp_free(first_3dplot);  // records of an abandoned command
     more_data_fp = false;
 
     if (autoscale_lz) {
@@ -704,9 +678,7 @@ void eval_3dplots()
 }
 
 void parametric_3dfixup(std::unique_ptr<surface_plot> &start, int *plot_num, double *x_min,
-                        double *x_max, double *y_min, double *y_max, double *z_min,
-                        double *z_max)
-{
+                        double *x_max, double *y_min, double *y_max, double *z_min, double *z_max) {
     double lo[3], hi[3];
     const bool autoscaled[3] = {autoscale_lx, autoscale_ly, autoscale_lz};
     const double set_lo[3] = {xmin, ymin, zmin}, set_hi[3] = {xmax, ymax, zmax};
@@ -776,7 +748,7 @@ void parametric_3dfixup(std::unique_ptr<surface_plot> &start, int *plot_num, dou
         }
         std::unique_ptr<surface_plot> xrec = std::move(*slot);
         std::unique_ptr<surface_plot> yrec = std::move(xrec->next);
-        *slot = std::move(yrec->next);   // Z takes X's place
+        *slot = std::move(yrec->next);  // Z takes X's place
         *side_tail = std::move(xrec);
         side_tail = &(*side_tail)->next;
         *side_tail = std::move(yrec);
@@ -812,8 +784,7 @@ void parametric_3dfixup(std::unique_ptr<surface_plot> &start, int *plot_num, dou
     }
 }
 
-void print_3dtable()
-{
+void print_3dtable() {
     int n = 0;
     for (const surface_plot *sp = first_3dplot.get(); sp; sp = sp->next.get(), n++) {
         const iso_curve *ic = sp->iso_curves.get();

@@ -8,24 +8,24 @@
 #include "plot2d/plot.h"
 #include "settings/settings.h"
 
-constexpr int CONTOUR_LABEL_LIMIT = 15;   // level text kept for the key
+constexpr int CONTOUR_LABEL_LIMIT = 15;  // level text kept for the key
 
 // One row or column of a surface.
 struct iso_curve {
     std::unique_ptr<iso_curve> next;
-    int capacity = 0;                     // == points.size()
+    int capacity = 0;  // == points.size()
     int count = 0;
     std::vector<plot_point> points;
-    ~iso_curve();                         // iterative: long lists must not recurse
+    ~iso_curve();  // iterative: long lists must not recurse
 };
 
 // One contour line; every point's z is the level.
 struct contour_line {
     std::unique_ptr<contour_line> next;
     std::vector<plot_point> points;
-    int count = 0;                        // == points.size()
-    char new_level = 0;                   // set on the first line of each level
-    std::string label;                    // at most CONTOUR_LABEL_LIMIT characters
+    int count = 0;       // == points.size()
+    char new_level = 0;  // set on the first line of each level
+    std::string label;   // at most CONTOUR_LABEL_LIMIT characters
     ~contour_line();
 };
 
@@ -34,7 +34,7 @@ struct surface_plot {
     std::unique_ptr<surface_plot> next;
     int kind = kind_function_3d;
     int style = STYLE_LINES;
-    std::optional<std::string> title;     // none or empty: no key entry
+    std::optional<std::string> title;  // none or empty: no key entry
     int line_type = 0;
     int point_type = 0;
     bool is_grid = false;
@@ -50,19 +50,18 @@ extern std::unique_ptr<surface_plot> first_3dplot;
 // Records.
 std::unique_ptr<iso_curve> iso_alloc(int num);
 void iso_extend(iso_curve *ip, int num);
-void iso_free(std::unique_ptr<iso_curve> &ip);   // frees one curve; its successor takes its place
+void iso_free(std::unique_ptr<iso_curve> &ip);  // frees one curve; its successor takes its place
 std::unique_ptr<surface_plot> sp_alloc(int num_samp_1, int num_iso_1, int num_samp_2,
                                        int num_iso_2);
 void sp_replace(surface_plot *sp, int num_samp_1, int num_iso_1, int num_samp_2, int num_iso_2);
-void sp_free(std::unique_ptr<surface_plot> &sp);   // frees sp and every surface after it
+void sp_free(std::unique_ptr<surface_plot> &sp);  // frees sp and every surface after it
 
 // The command.
 void plot3drequest();
 void eval_3dplots();
 // Merges each x, y, z function triple into one surface; count and limits are in-out.
 void parametric_3dfixup(std::unique_ptr<surface_plot> &start, int *plot_num, double *x_min,
-                        double *x_max, double *y_min, double *y_max, double *z_min,
-                        double *z_max);
+                        double *x_max, double *y_min, double *y_max, double *z_min, double *z_max);
 void print_3dtable();
 
 // Data files (reader state kept between the blocks of one file).

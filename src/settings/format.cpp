@@ -14,16 +14,13 @@ namespace {
 
 constexpr int FIELD_LIMIT = 99;
 
-bool refuse(std::string *why, const std::string &text)
-{
-    if (why)
-        *why = text;
+bool refuse(std::string *why, const std::string &text) {
+    if (why) *why = text;
     return false;
 }
 
 // Reads up to the digits at s[i]; false when the number exceeds FIELD_LIMIT.
-bool read_field(const std::string &s, size_t &i, int *value)
-{
+bool read_field(const std::string &s, size_t &i, int *value) {
     int v = 0;
     while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
         v = v * 10 + (s[i] - '0');
@@ -39,27 +36,20 @@ bool read_field(const std::string &s, size_t &i, int *value)
 
 }  // namespace
 
-bool format_is_safe(const std::string &fmt, std::string *why, format_conversion *kind)
-{
+bool format_is_safe(const std::string &fmt, std::string *why, format_conversion *kind) {
     format_conversion found = FORMAT_NONE;
     for (size_t i = 0; i < fmt.size(); i++) {
-        if (fmt[i] != '%')
-            continue;
+        if (fmt[i] != '%') continue;
         size_t start = i;
         i++;
-        if (i >= fmt.size())
-            return refuse(why, "format ends inside a conversion");
-        if (fmt[i] == '%')
-            continue;
-        if (found != FORMAT_NONE)
-            return refuse(why, "format may hold only one conversion");
-        while (i < fmt.size() && std::strchr("-+ #0", fmt[i]) && fmt[i] != '\0')
-            i++;
+        if (i >= fmt.size()) return refuse(why, "format ends inside a conversion");
+        if (fmt[i] == '%') continue;
+        if (found != FORMAT_NONE) return refuse(why, "format may hold only one conversion");
+        while (i < fmt.size() && std::strchr("-+ #0", fmt[i]) && fmt[i] != '\0') i++;
         int field;
         if (i < fmt.size() && fmt[i] == '*')
             return refuse(why, "'*' width or precision not allowed in a format");
-        if (!read_field(fmt, i, &field))
-            return refuse(why, "format width must be at most 99");
+        if (!read_field(fmt, i, &field)) return refuse(why, "format width must be at most 99");
         if (i < fmt.size() && fmt[i] == '.') {
             i++;
             if (i < fmt.size() && fmt[i] == '*')
@@ -67,29 +57,26 @@ bool format_is_safe(const std::string &fmt, std::string *why, format_conversion 
             if (!read_field(fmt, i, &field))
                 return refuse(why, "format precision must be at most 99");
         }
-        if (i >= fmt.size())
-            return refuse(why, "format ends inside a conversion");
+        if (i >= fmt.size()) return refuse(why, "format ends inside a conversion");
         char c = fmt[i];
         if (c != '\0' && std::strchr("eEfFgG", c))
             found = FORMAT_FLOATING;
         else if (c != '\0' && std::strchr("diouxXc", c))
             found = FORMAT_INTEGER;
         else
-            return refuse(why, "format conversion '" +
-                                   (c == '\0' ? fmt.substr(start, i - start) + "\\0"
-                                               : fmt.substr(start, i - start + 1)) +
-                                   "' not allowed; use one of e, f, g, E, F, G, d, i, o, u, x, X, c");
+            return refuse(why,
+                          "format conversion '" +
+                              (c == '\0' ? fmt.substr(start, i - start) + "\\0"
+                                         : fmt.substr(start, i - start + 1)) +
+                              "' not allowed; use one of e, f, g, E, F, G, d, i, o, u, x, X, c");
     }
-    if (kind)
-        *kind = found;
+    if (kind) *kind = found;
     return true;
 }
 
-std::string safe_format(const std::string &fmt, double value)
-{
+std::string safe_format(const std::string &fmt, double value) {
     format_conversion kind;
-    if (!format_is_safe(fmt, nullptr, &kind))
-        return fmt;
+    if (!format_is_safe(fmt, nullptr, &kind)) return fmt;
     // An embedded NUL would end the format early; what precedes it is still checked text.
     const char *f = fmt.c_str();
     int n;
@@ -105,8 +92,7 @@ std::string safe_format(const std::string &fmt, double value)
     case FORMAT_INTEGER: n = std::snprintf(nullptr, 0, f, static_cast<int>(iv)); break;
     default: n = std::snprintf(nullptr, 0, f, 0); break;
     }
-    if (n < 0)
-        return fmt;
+    if (n < 0) return fmt;
     std::vector<char> buf(static_cast<size_t>(n) + 1);
     switch (kind) {
     case FORMAT_FLOATING: std::snprintf(buf.data(), buf.size(), f, value); break;

@@ -44,7 +44,6 @@ void finish(save_file &f) {
 
 const char *no(bool on) { return on ? "" : "no"; }
 
-
 // A string of the command language has no escapes, so the quote character is chosen by the
 // text: double quotes unless the text holds one. A text holding both kinds cannot be written
 // as one string; its double quotes become single quotes so that the script still loads.
@@ -171,8 +170,8 @@ void save_set_all(FILE *fp) {
 
     fputs("set nolabel\n", fp);
     for (const user_label *l = first_label.get(); l; l = l->next.get())
-        fprintf(fp, "set label %d %s at %g,%g,%g %s\n", l->tag, quoted(l->text).c_str(), l->x,
-                l->y, l->z, justification_word(l->justification));
+        fprintf(fp, "set label %d %s at %g,%g,%g %s\n", l->tag, quoted(l->text).c_str(), l->x, l->y,
+                l->z, justification_word(l->justification));
     fputs("set noarrow\n", fp);
     for (const user_arrow *a = first_arrow.get(); a; a = a->next.get())
         fprintf(fp, "set arrow %d from %g,%g,%g to %g,%g,%g%s\n", a->tag, a->sx, a->sy, a->sz,
@@ -192,8 +191,7 @@ void save_set_all(FILE *fp) {
     // switch gives anyway.
     bool switch_names = parametric ? dummy_var[0] == "t" && dummy_var[1] == "y"
                                    : dummy_var[0] == "x" && dummy_var[1] == "y";
-    if (!switch_names)
-        fprintf(fp, "set dummy %s,%s\n", dummy_var[0].c_str(), dummy_var[1].c_str());
+    if (!switch_names) fprintf(fp, "set dummy %s,%s\n", dummy_var[0].c_str(), dummy_var[1].c_str());
 
     fprintf(fp, "set view %g, %g, %g, %g\n", surface_rot_x, surface_rot_z, surface_scale,
             surface_zscale);
@@ -221,7 +219,9 @@ void save_set_all(FILE *fp) {
     fprintf(fp, "set cntrparam points %d\n", contour_pts);
     // The data mapping and the gridding are shown, so they are saved too.
     fprintf(fp, "set mapping %s\n",
-            mapping3d == 1 ? "spherical" : mapping3d == 2 ? "cylindrical" : "cartesian");
+            mapping3d == 1   ? "spherical"
+            : mapping3d == 2 ? "cylindrical"
+                             : "cartesian");
     fprintf(fp, "set dgrid3d %d,%d,%d\n", dgrid3d_row_fineness, dgrid3d_col_fineness,
             dgrid3d_norm_value);
     if (!dgrid3d) fputs("set nodgrid3d\n", fp);

@@ -7,8 +7,8 @@
 #include "expr/eval.h"
 #include "expr/internal.h"
 #include "settings/format.h"
-#include "settings/settings.h"
 #include "settings/setshow.h"
+#include "settings/settings.h"
 #include "shell/util.h"
 #include "term/term.h"
 
@@ -26,14 +26,12 @@ const char setmess[] =
     "'{no}yzeroaxis', 'zero', '{no}zeroaxis', 'zlabel', \n\t'zrange', '{no}ztics', 'zmtics', "
     "'zdtics'";
 
-double real_expression()
-{
+double real_expression() {
     num_value a;
     return real(const_express(&a));
 }
 
-double magnitude_expression()
-{
+double magnitude_expression() {
     num_value a;
     return magnitude(const_express(&a));
 }
@@ -42,8 +40,7 @@ double magnitude_expression()
 double truncated_expression() { return std::trunc(real_expression()); }
 
 // Checked conversion of a value already known to lie in a small range.
-int small_int(double d)
-{
+int small_int(double d) {
     int32_t v = 0;
     checked_int(d, &v);
     return v;
@@ -52,28 +49,23 @@ int small_int(double d)
 // A float setting receives a double only when it fits.
 bool fits_float(double d) { return std::isfinite(d) && std::fabs(d) <= FLT_MAX; }
 
-void clear_marks(tic_definition *def, int kind)
-{
+void clear_marks(tic_definition *def, int kind) {
     free_marklist(def->first_mark);
     def->kind = kind;
 }
 
 // Reads up to n comma-separated fields; an empty field keeps its value.
-void load_fields(double *vals, int n)
-{
+void load_fields(double *vals, int n) {
     for (int i = 0; i < n && !END_OF_COMMAND(); i++) {
         if (i > 0) {
-            if (!equals(c_token, ","))
-                int_error("',' expected", c_token);
+            if (!equals(c_token, ",")) int_error("',' expected", c_token);
             c_token++;
         }
-        if (!END_OF_COMMAND() && !equals(c_token, ","))
-            vals[i] = real_expression();
+        if (!END_OF_COMMAND() && !equals(c_token, ",")) vals[i] = real_expression();
     }
 }
 
-void set_autoscale(bool on)
-{
+void set_autoscale(bool on) {
     c_token++;
     if (END_OF_COMMAND()) {
         autoscale_x = autoscale_y = autoscale_z = autoscale_t = autoscale_r = on;
@@ -97,12 +89,11 @@ void set_autoscale(bool on)
     else if (equals(c_token, "z"))
         autoscale_z = on;
     else
-        return;   // not ours: left for the end-of-command check
+        return;  // not ours: left for the end-of-command check
     c_token++;
 }
 
-void set_clip(bool on)
-{
+void set_clip(bool on) {
     c_token++;
     if (END_OF_COMMAND()) {
         if (on)
@@ -122,8 +113,7 @@ void set_clip(bool on)
     c_token++;
 }
 
-void set_cntrparam()
-{
+void set_cntrparam() {
     c_token++;
     if (END_OF_COMMAND()) {
         contour_pts = 5;
@@ -153,22 +143,19 @@ void set_cntrparam()
         c_token++;
         if (almost_equals(c_token, "di$screte")) {
             c_token++;
-            if (END_OF_COMMAND())
-                int_error("expecting discrete level", c_token);
+            if (END_OF_COMMAND()) int_error("expecting discrete level", c_token);
             double list[MAX_DISCRETE_LEVELS];
             int count = 0;
             for (;;) {
                 if (count == MAX_DISCRETE_LEVELS)
                     int_error("too many discrete levels (at most 30)", c_token);
                 list[count++] = real_expression();
-                if (END_OF_COMMAND())
-                    break;
+                if (END_OF_COMMAND()) break;
                 if (!equals(c_token, ","))
                     int_error("expecting comma to separate discrete levels", c_token);
                 c_token++;
             }
-            for (int i = 0; i < count; i++)
-                levels_list[i] = list[i];
+            for (int i = 0; i < count; i++) levels_list[i] = list[i];
             levels_kind = 2;
             contour_levels = count;
         } else if (almost_equals(c_token, "in$cremental")) {
@@ -178,8 +165,7 @@ void set_cntrparam()
                 int_error("expecting comma to separate start,incr levels", c_token);
             c_token++;
             double incr = real_expression();
-            if (incr == 0)
-                int_error("increment cannot be 0", c_token);
+            if (incr == 0) int_error("increment cannot be 0", c_token);
             int levels = contour_levels;
             if (!END_OF_COMMAND()) {
                 if (!equals(c_token, ","))
@@ -188,8 +174,7 @@ void set_cntrparam()
                 int stop_token = c_token;
                 double count = std::trunc((real_expression() - start) / incr);
                 int32_t v;
-                if (!checked_int(count, &v))
-                    int_error("too many contour levels", stop_token);
+                if (!checked_int(count, &v)) int_error("too many contour levels", stop_token);
                 levels = v;
             }
             levels_kind = 1;
@@ -199,8 +184,7 @@ void set_cntrparam()
         } else if (almost_equals(c_token, "au$to")) {
             c_token++;
             int levels = contour_levels;
-            if (!END_OF_COMMAND())
-                levels = int_expression();
+            if (!END_OF_COMMAND()) levels = int_expression();
             levels_kind = 0;
             contour_levels = levels;
         } else {
@@ -221,14 +205,12 @@ void set_cntrparam()
     }
 }
 
-void set_dgrid3d()
-{
+void set_dgrid3d() {
     c_token++;
     double vals[3] = {double(dgrid3d_row_fineness), double(dgrid3d_col_fineness),
                       double(dgrid3d_norm_value)};
     load_fields(vals, 3);
-    for (double &v : vals)
-        v = std::trunc(v);
+    for (double &v : vals) v = std::trunc(v);
     if (!(vals[0] >= 2 && vals[0] <= 1000))
         int_error("Row size must be in [2:1000] range; size unchanged", c_token);
     if (!(vals[1] >= 2 && vals[1] <= 1000))
@@ -242,21 +224,16 @@ void set_dgrid3d()
 }
 
 // Dummy names are stored whole; only a name can serve as one.
-std::string dummy_name(const char *missing)
-{
-    if (END_OF_COMMAND() || !isletter(c_token))
-        int_error(missing, c_token);
+std::string dummy_name(const char *missing) {
+    if (END_OF_COMMAND() || !isletter(c_token)) int_error(missing, c_token);
     return token_text(c_token++);
 }
 
-void set_dummy()
-{
+void set_dummy() {
     c_token++;
-    if (END_OF_COMMAND())
-        int_error("expecting dummy variable name", c_token);
+    if (END_OF_COMMAND()) int_error("expecting dummy variable name", c_token);
     std::string first = dummy_var[0], second = dummy_var[1];
-    if (!equals(c_token, ","))
-        first = dummy_name("expecting dummy variable name");
+    if (!equals(c_token, ",")) first = dummy_name("expecting dummy variable name");
     if (!END_OF_COMMAND() && equals(c_token, ",")) {
         c_token++;
         second = dummy_name("expecting second dummy variable name");
@@ -265,8 +242,7 @@ void set_dummy()
     dummy_var[1] = second;
 }
 
-void set_format()
-{
+void set_format() {
     c_token++;
     bool fx = false, fy = false, fz = false;
     if (equals(c_token, "x")) {
@@ -286,24 +262,18 @@ void set_format()
     }
     std::string fmt = "%g";
     if (!END_OF_COMMAND()) {
-        if (!isstring(c_token))
-            int_error("expecting format string", c_token);
+        if (!isstring(c_token)) int_error("expecting format string", c_token);
         fmt = token_unquoted(c_token).substr(0, FORMAT_LIMIT);
         std::string why;
-        if (!format_is_safe(fmt, &why))
-            int_error(why, c_token);
+        if (!format_is_safe(fmt, &why)) int_error(why, c_token);
         c_token++;
     }
-    if (fx)
-        xformat = fmt;
-    if (fy)
-        yformat = fmt;
-    if (fz)
-        zformat = fmt;
+    if (fx) xformat = fmt;
+    if (fy) yformat = fmt;
+    if (fz) zformat = fmt;
 }
 
-void set_logscale()
-{
+void set_logscale() {
     c_token++;
     bool lx = true, ly = true, lz = true;
     double base = 10;
@@ -314,8 +284,7 @@ void set_logscale()
         c_token++;
         if (!END_OF_COMMAND()) {
             base = magnitude_expression();
-            if (!(base >= 1.1))
-                int_error("log base must be >= 1.1; logscale unchanged", c_token);
+            if (!(base >= 1.1)) int_error("log base must be >= 1.1; logscale unchanged", c_token);
         }
     }
     if (lx) {
@@ -335,33 +304,26 @@ void set_logscale()
     }
 }
 
-void set_nologscale()
-{
+void set_nologscale() {
     c_token++;
     if (END_OF_COMMAND()) {
         is_log_x = is_log_y = is_log_z = false;
         return;
     }
-    if (chr_in_str(c_token, 'x'))
-        is_log_x = false, base_log_x = 0, log_base_log_x = 0;
-    if (chr_in_str(c_token, 'y'))
-        is_log_y = false, base_log_y = 0, log_base_log_y = 0;
-    if (chr_in_str(c_token, 'z'))
-        is_log_z = false, base_log_z = 0, log_base_log_z = 0;
+    if (chr_in_str(c_token, 'x')) is_log_x = false, base_log_x = 0, log_base_log_x = 0;
+    if (chr_in_str(c_token, 'y')) is_log_y = false, base_log_y = 0, log_base_log_y = 0;
+    if (chr_in_str(c_token, 'z')) is_log_z = false, base_log_z = 0, log_base_log_z = 0;
     c_token++;
 }
 
 // Matches the style word after the current token; used for "data style" and "function style".
-void set_style(int *style)
-{
+void set_style(int *style) {
     c_token++;
-    if (!almost_equals(c_token, "s$tyle"))
-        int_error("expecting keyword 'style'", c_token);
+    if (!almost_equals(c_token, "s$tyle")) int_error("expecting keyword 'style'", c_token);
     *style = get_style();
 }
 
-bool set_one()
-{
+bool set_one() {
     if (almost_equals(c_token, "ar$row")) {
         c_token++;
         set_arrow();
@@ -474,8 +436,7 @@ const tic_axis tic_axes[] = {
 };
 
 // The per-axis tic options, tested in the table's order: month, day, series/list, off.
-bool set_tic_option()
-{
+bool set_tic_option() {
     for (const auto &a : tic_axes)
         if (almost_equals(c_token, a.mtics)) {
             *a.on = true;
@@ -509,8 +470,7 @@ bool set_tic_option()
     return false;
 }
 
-bool set_two()
-{
+bool set_two() {
     if (almost_equals(c_token, "o$utput")) {
         c_token++;
         set_output_cmd();
@@ -608,8 +568,7 @@ bool set_two()
             key = -1;
         } else {
             double kx = real_expression();
-            if (!equals(c_token, ","))
-                int_error("',' expected", c_token);
+            if (!equals(c_token, ",")) int_error("',' expected", c_token);
             c_token++;
             double ky = real_expression();
             double kz = key_z;
@@ -639,10 +598,8 @@ bool set_two()
     } else if (almost_equals(c_token, "ticsl$evel")) {
         c_token++;
         double level = real_expression();
-        if (!(level >= 0))
-            int_error("tics level must be > 0; ticslevel unchanged", c_token);
-        if (!fits_float(level))
-            int_error("tics level too large; ticslevel unchanged", c_token);
+        if (!(level >= 0)) int_error("tics level must be > 0; ticslevel unchanged", c_token);
+        if (!fits_float(level)) int_error("tics level too large; ticslevel unchanged", c_token);
         ticslevel = static_cast<float>(level);
     } else {
         return false;
@@ -651,19 +608,16 @@ bool set_two()
 }
 
 // Reads n [, m] for samples and isosamples; both must exceed 1.
-void load_samples(int *n_out, int *m_out)
-{
+void load_samples(int *n_out, int *m_out) {
     c_token++;
     double n = std::trunc(magnitude_expression());
     double m = n;
     if (!END_OF_COMMAND()) {
-        if (!equals(c_token, ","))
-            int_error("',' expected", c_token);
+        if (!equals(c_token, ",")) int_error("',' expected", c_token);
         c_token++;
         m = std::trunc(magnitude_expression());
     }
-    if (!(n > 1 && m > 1))
-        int_error("sampling rate must be > 1; sampling unchanged", c_token);
+    if (!(n > 1 && m > 1)) int_error("sampling rate must be > 1; sampling unchanged", c_token);
     int32_t ni, mi;
     if (!checked_int(n, &ni) || !checked_int(m, &mi))
         int_error("sampling rate too large; sampling unchanged", c_token);
@@ -684,28 +638,22 @@ const range_option ranges[] = {
     {"zr$ange", &zmin, &zmax, &autoscale_z},
 };
 
-bool set_range_option()
-{
+bool set_range_option() {
     for (const auto &r : ranges) {
-        if (!almost_equals(c_token, r.keyword))
-            continue;
+        if (!almost_equals(c_token, r.keyword)) continue;
         c_token++;
-        if (!equals(c_token, "["))
-            int_error("expecting '['", c_token);
+        if (!equals(c_token, "[")) int_error("expecting '['", c_token);
         c_token++;
         bool changed = load_range(r.low, r.high);
-        if (!equals(c_token, "]"))
-            int_error("expecting ']'", c_token);
+        if (!equals(c_token, "]")) int_error("expecting ']'", c_token);
         c_token++;
-        if (changed)
-            *r.autoscale = false;
+        if (changed) *r.autoscale = false;
         return true;
     }
     return false;
 }
 
-void set_view()
-{
+void set_view() {
     c_token++;
     double v[4] = {surface_rot_x, surface_rot_z, surface_scale, surface_zscale};
     load_fields(v, 4);
@@ -713,10 +661,8 @@ void set_view()
         int_error("rot_x must be in [0:180] degrees range; view unchanged", c_token);
     if (!(v[1] >= 0 && v[1] <= 360))
         int_error("rot_z must be in [0:360] degrees range; view unchanged", c_token);
-    if (!(v[2] >= 1e-6))
-        int_error("scale must be > 0; view unchanged", c_token);
-    if (!(v[3] >= 1e-6))
-        int_error("zscale must be > 0; view unchanged", c_token);
+    if (!(v[2] >= 1e-6)) int_error("scale must be > 0; view unchanged", c_token);
+    if (!(v[3] >= 1e-6)) int_error("zscale must be > 0; view unchanged", c_token);
     if (!fits_float(v[2]) || !fits_float(v[3]))
         int_error("scale too large; view unchanged", c_token);
     surface_rot_x = static_cast<float>(v[0]);
@@ -728,8 +674,7 @@ void set_view()
 // Size factors above this would only push the picture off any device.
 constexpr double SIZE_LIMIT = 100;
 
-bool set_three()
-{
+bool set_three() {
     if (almost_equals(c_token, "sa$mples")) {
         int n, m;
         load_samples(&n, &m);
@@ -747,12 +692,10 @@ bool set_three()
         } else {
             int start = c_token;
             double sx = real_expression();
-            if (!equals(c_token, ","))
-                int_error("',' expected", c_token);
+            if (!equals(c_token, ",")) int_error("',' expected", c_token);
             c_token++;
             double sy = real_expression();
-            if (!(sx > 0 && sy > 0))
-                int_error("size factors must be > 0; size unchanged", start);
+            if (!(sx > 0 && sy > 0)) int_error("size factors must be > 0; size unchanged", start);
             if (!(sx <= SIZE_LIMIT && sy <= SIZE_LIMIT))
                 int_error("size factors must be at most 100; size unchanged", start);
             xsize = static_cast<float>(sx);
@@ -765,8 +708,7 @@ bool set_three()
         c_token++;
         timedate = true;
         if (!END_OF_COMMAND()) {
-            if (!equals(c_token, ","))
-                time_xoffset = int_expression();
+            if (!equals(c_token, ",")) time_xoffset = int_expression();
             if (!END_OF_COMMAND() && equals(c_token, ",")) {
                 c_token++;
                 time_yoffset = int_expression();
@@ -790,25 +732,20 @@ bool set_three()
 
 }  // namespace
 
-int int_expression()
-{
+int int_expression() {
     int start = c_token;
     double d = truncated_expression();
     int32_t v;
-    if (!checked_int(d, &v))
-        int_error("integer value out of range", start);
+    if (!checked_int(d, &v)) int_error("integer value out of range", start);
     return v;
 }
 
-void set_command()
-{
+void set_command() {
     c_token++;
-    if (!set_one() && !set_two() && !set_three())
-        int_error(setmess, c_token);
+    if (!set_one() && !set_two() && !set_three()) int_error(setmess, c_token);
 }
 
-void set_xyzlabel(std::string *text, int *xoff, int *yoff)
-{
+void set_xyzlabel(std::string *text, int *xoff, int *yoff) {
     c_token++;
     if (END_OF_COMMAND()) {
         text->clear();
@@ -818,26 +755,23 @@ void set_xyzlabel(std::string *text, int *xoff, int *yoff)
         *text = token_unquoted(c_token).substr(0, LABEL_LIMIT);
         c_token++;
     }
-    if (END_OF_COMMAND())
-        return;
-    if (!equals(c_token, ","))
-        *xoff = int_expression();
+    if (END_OF_COMMAND()) return;
+    if (!equals(c_token, ",")) *xoff = int_expression();
     if (!END_OF_COMMAND() && equals(c_token, ",")) {
         c_token++;
         *yoff = int_expression();
     }
 }
 
-int get_style()
-{
+int get_style() {
     static const struct {
         const char *word;
         int style;
     } styles[] = {
-        {"l$ines", STYLE_LINES},         {"i$mpulses", STYLE_IMPULSES},
-        {"p$oints", STYLE_POINTS},       {"linesp$oints", STYLE_LINESPOINTS},
-        {"d$ots", STYLE_DOTS},           {"e$rrorbars", STYLE_ERRORBARS},
-        {"b$oxes", STYLE_BOXES},         {"boxer$rorbars", STYLE_BOXERROR},
+        {"l$ines", STYLE_LINES},   {"i$mpulses", STYLE_IMPULSES},
+        {"p$oints", STYLE_POINTS}, {"linesp$oints", STYLE_LINESPOINTS},
+        {"d$ots", STYLE_DOTS},     {"e$rrorbars", STYLE_ERRORBARS},
+        {"b$oxes", STYLE_BOXES},   {"boxer$rorbars", STYLE_BOXERROR},
         {"s$teps", STYLE_STEPS},
     };
     c_token++;
@@ -851,13 +785,10 @@ int get_style()
               c_token);
 }
 
-bool load_range(double *a, double *b)
-{
+bool load_range(double *a, double *b) {
     bool changed = false;
-    if (equals(c_token, "]"))
-        return false;
-    if (END_OF_COMMAND())
-        int_error("starting range value or ':' or 'to' expected", c_token);
+    if (equals(c_token, "]")) return false;
+    if (END_OF_COMMAND()) int_error("starting range value or ':' or 'to' expected", c_token);
     if (!equals(c_token, "to") && !equals(c_token, ":")) {
         *a = real_expression();
         changed = true;
@@ -874,19 +805,14 @@ bool load_range(double *a, double *b)
 
 // Values are separated by ","; the separator is required, so a stray value or a ";" that
 // starts the next command is never swallowed.
-void load_offsets(double *a, double *b, double *c, double *d)
-{
+void load_offsets(double *a, double *b, double *c, double *d) {
     double *slots[4] = {a, b, c, d};
     for (double *slot : slots) {
         *slot = real_expression();
-        if (END_OF_COMMAND())
-            return;
-        if (!equals(c_token, ","))
-            int_error("',' expected", c_token);
+        if (END_OF_COMMAND()) return;
+        if (!equals(c_token, ",")) int_error("',' expected", c_token);
         c_token++;
-        if (equals(c_token, ","))
-            c_token++;
-        if (END_OF_COMMAND())
-            return;
+        if (equals(c_token, ",")) c_token++;
+        if (END_OF_COMMAND()) return;
     }
 }

@@ -62,11 +62,9 @@ tic_definition xticdef, yticdef, zticdef;
 
 // Long lists would otherwise be destroyed by one recursive call per record.
 template <typename T>
-static void release_tail(std::unique_ptr<T> &next)
-{
+static void release_tail(std::unique_ptr<T> &next) {
     std::unique_ptr<T> rest = std::move(next);
-    while (rest)
-        rest = std::move(rest->next);
+    while (rest) rest = std::move(rest->next);
 }
 
 user_label::~user_label() { release_tail(next); }

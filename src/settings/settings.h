@@ -23,10 +23,10 @@ enum {
     STYLE_STEPS = 8
 };
 
-constexpr int FORMAT_LIMIT = 50;          // set format keeps at most this many characters
-constexpr int LABEL_LIMIT = 1024;         // titles, axis labels and user label texts
-constexpr int TIC_LABEL_LIMIT = 50;       // user tic labels
-constexpr int MAX_DISCRETE_LEVELS = 30;   // size of levels_list
+constexpr int FORMAT_LIMIT = 50;         // set format keeps at most this many characters
+constexpr int LABEL_LIMIT = 1024;        // titles, axis labels and user label texts
+constexpr int TIC_LABEL_LIMIT = 50;      // user tic labels
+constexpr int MAX_DISCRETE_LEVELS = 30;  // size of levels_list
 
 // Ranges and autoscaling.
 extern bool autoscale_x, autoscale_y, autoscale_z, autoscale_t, autoscale_r, autoscale_u,
@@ -43,15 +43,15 @@ extern double zero;
 
 // Styles and drawing.
 extern int data_style, func_style;
-extern double boxwidth;           // negative: automatic
+extern double boxwidth;  // negative: automatic
 extern bool clip_points, clip_lines1, clip_lines2;
 extern bool draw_border, draw_surface;
 extern bool timedate;
 extern int time_xoffset, time_yoffset;
-extern std::string dummy_var[DUMMY_LIMIT];   // "x", "y", ""
-extern std::string xformat, yformat, zformat; // at most FORMAT_LIMIT characters, checked safe
+extern std::string dummy_var[DUMMY_LIMIT];     // "x", "y", ""
+extern std::string xformat, yformat, zformat;  // at most FORMAT_LIMIT characters, checked safe
 extern bool grid;
-extern int key;                   // -1 default place, 0 none, 1 at key_x, key_y, key_z
+extern int key;  // -1 default place, 0 none, 1 at key_x, key_y, key_z
 extern double key_x, key_y, key_z;
 
 // Logarithmic axes: the base and its natural logarithm.
@@ -61,10 +61,10 @@ extern double log_base_log_x, log_base_log_y, log_base_log_z;
 
 // Modes.
 extern bool parametric, polar;
-extern int angles_format;         // 0 radians, 1 degrees
+extern int angles_format;  // 0 radians, 1 degrees
 extern bool hidden3d;
 extern bool label_contours;
-extern int mapping3d;             // 0 cartesian, 1 spherical, 2 cylindrical
+extern int mapping3d;  // 0 cartesian, 1 spherical, 2 cylindrical
 
 // Size and view.
 extern float xsize, ysize, zsize;
@@ -77,9 +77,9 @@ extern int ylabel_xoffset, ylabel_yoffset, zlabel_xoffset, zlabel_yoffset;
 extern double loff, roff, toff, boff;
 
 // Contours.
-extern int draw_contour;          // 0 none, 1 base, 2 surface, 3 both
+extern int draw_contour;  // 0 none, 1 base, 2 surface, 3 both
 extern int contour_pts, contour_kind, contour_order, contour_levels;
-extern int levels_kind;           // 0 automatic, 1 incremental, 2 discrete
+extern int levels_kind;  // 0 automatic, 1 incremental, 2 discrete
 extern double levels_list[MAX_DISCRETE_LEVELS];
 
 // Gridding of scattered data.
@@ -97,9 +97,9 @@ struct user_label {
     std::unique_ptr<user_label> next;
     int tag = 0;
     double x = 0, y = 0, z = 0;
-    int justification = 0;        // 0 left, 1 centre, 2 right
-    std::string text;             // at most LABEL_LIMIT characters
-    ~user_label();                // unlinks the tail iteratively (no deep recursion)
+    int justification = 0;  // 0 left, 1 centre, 2 right
+    std::string text;       // at most LABEL_LIMIT characters
+    ~user_label();          // unlinks the tail iteratively (no deep recursion)
 };
 
 // One user arrow; the list is kept in ascending, unique tag order.
@@ -108,25 +108,19 @@ struct user_arrow {
     int tag = 0;
     double sx = 0, sy = 0, sz = 0;
     double ex = 0, ey = 0, ez = 0;
-    int head = 1;                 // 1: head at the tip
+    int head = 1;  // 1: head at the tip
     ~user_arrow();
 };
 
 // One tic of a user list; without a label the axis's number format is used.
 struct tic_mark {
     double position = 0;
-    std::optional<std::string> label;   // at most TIC_LABEL_LIMIT characters
+    std::optional<std::string> label;  // at most TIC_LABEL_LIMIT characters
     std::unique_ptr<tic_mark> next;
     ~tic_mark();
 };
 
-enum {
-    TIC_COMPUTED = 1,
-    TIC_SERIES = 2,
-    TIC_USER = 3,
-    TIC_MONTH = 4,
-    TIC_DAY = 5
-};
+enum { TIC_COMPUTED = 1, TIC_SERIES = 2, TIC_USER = 3, TIC_MONTH = 4, TIC_DAY = 5 };
 
 // How one axis gets its tics. start/increment/end matter for TIC_SERIES (end == SCALE_LIMIT:
 // up to the end of the axis), first_mark for TIC_USER (null for every other kind).

@@ -5,8 +5,8 @@
 #include "expr/eval.h"
 #include "expr/internal.h"
 #include "plot2d/plot.h"
-#include "settings/settings.h"
 #include "settings/setshow.h"
+#include "settings/settings.h"
 #include "shell/util.h"
 #include "term/term.h"
 
@@ -21,18 +21,17 @@ const char *date_text = "Dec 22 2026";
 const char *credits_text = "Copyright (C) the trelvix authors; free to use, copy and change";
 const char *contact_text = "the trelvix issue tracker (bugs@trelvix.example)";
 
-const char *showmess =
-    "valid show options:  'action_table', 'all', 'angles', 'arrow', \n"
-    "\t'autoscale', 'border', 'boxwidth', 'clip', 'contour', 'data', \n"
-    "\t'dgrid3d', 'dummy', 'format', 'function', 'grid', 'hidden', 'key', \n"
-    "\t'label', 'logscale', 'mapping',  'offsets', 'output', 'plot', \n"
-    "\t'parametric', 'polar', 'rrange', 'samples', 'isosamples', 'view', \n"
-    "\t'size', 'terminal', 'tics', 'ticslevel', 'time', 'title', 'trange', \n"
-    "\t'urange', 'vrange', 'variables', 'version', \n"
-    "\t'xlabel', 'xrange', '{no}xtics', 'xmtics', 'xdtics', '{no}xzeroaxis',\n"
-    "\t'ylabel', 'yrange', '{no}ytics', 'ymtics', 'ydtics', '{no}yzeroaxis',\n"
-    " \t'zero', '{no}zeroaxis', 'zlabel', 'zrange', '{no}ztics',\n"
-    " \t'zmtics', 'zdtics'";
+const char *showmess = "valid show options:  'action_table', 'all', 'angles', 'arrow', \n"
+                       "\t'autoscale', 'border', 'boxwidth', 'clip', 'contour', 'data', \n"
+                       "\t'dgrid3d', 'dummy', 'format', 'function', 'grid', 'hidden', 'key', \n"
+                       "\t'label', 'logscale', 'mapping',  'offsets', 'output', 'plot', \n"
+                       "\t'parametric', 'polar', 'rrange', 'samples', 'isosamples', 'view', \n"
+                       "\t'size', 'terminal', 'tics', 'ticslevel', 'time', 'title', 'trange', \n"
+                       "\t'urange', 'vrange', 'variables', 'version', \n"
+                       "\t'xlabel', 'xrange', '{no}xtics', 'xmtics', 'xdtics', '{no}xzeroaxis',\n"
+                       "\t'ylabel', 'yrange', '{no}ytics', 'ymtics', 'ydtics', '{no}yzeroaxis',\n"
+                       " \t'zero', '{no}zeroaxis', 'zlabel', 'zrange', '{no}ztics',\n"
+                       " \t'zmtics', 'zdtics'";
 
 const char *on_off(bool b) { return b ? "ON" : "OFF"; }
 
@@ -48,7 +47,6 @@ int read_tag() {
     if (!checked_int(d, &tag) || tag <= 0) int_error("tag must be > zero", c_token);
     return tag;
 }
-
 
 const char *output_name() { return outstr.empty() ? "STDOUT" : outstr.c_str(); }
 

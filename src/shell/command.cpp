@@ -90,8 +90,9 @@ void define() {
             c_token += 2;
             c_dummy_var[n++] = token_text(c_token);
         } while (equals(c_token + 1, ",") && n < DUMMY_LIMIT);
-        if (equals(c_token + 1, ",")) int_error("function contains too many parameters", c_token + 2);
-        c_token += 3;   // the last name, ")" and "="
+        if (equals(c_token + 1, ","))
+            int_error("function contains too many parameters", c_token + 2);
+        c_token += 3;  // the last name, ")" and "="
         if (END_OF_COMMAND()) int_error("function definition expected", c_token);
         udf_entry *udf = add_udf(start_token);
         dummy_func = udf;

@@ -14,9 +14,11 @@ public:
     console_raw_mode(const console_raw_mode &) = delete;
     console_raw_mode &operator=(const console_raw_mode &) = delete;
     bool active() const { return active_; }
+
 private:
     bool active_ = false;
-    alignas(8) unsigned char saved_[128];   // the caller's termios, kept opaque so nobody else sees it
+    alignas(
+        8) unsigned char saved_[128];  // the caller's termios, kept opaque so nobody else sees it
 };
 
 constexpr int CONSOLE_EOF = -1;          // end of input, hang-up or a failed read

@@ -19,12 +19,12 @@ namespace {
 
 struct help_key {
     std::string key;
-    size_t text;        // index into entries: the text is shared by all keys of an entry
+    size_t text;  // index into entries: the text is shared by all keys of an entry
     bool primary;
 };
 
 std::vector<std::vector<std::string>> entries;
-std::vector<help_key> keys;   // sorted by key text, byte order
+std::vector<help_key> keys;  // sorted by key text, byte order
 bool loaded = false;
 std::string loaded_name;
 
@@ -37,15 +37,13 @@ struct file_closer {
 using file_ptr = std::unique_ptr<FILE, file_closer>;
 
 // One line of any length without its line end ("\r\n" counts as one); false at end of file.
-bool read_text_line(FILE *f, std::string &line)
-{
+bool read_text_line(FILE *f, std::string &line) {
     line.clear();
     int c;
     bool any = false;
     while ((c = getc(f)) != EOF) {
         any = true;
-        if (c == '\n')
-            break;
+        if (c == '\n') break;
         line += char(c);
         if ((line.size() & 0xffff) == 0) {
             check_interrupt();
@@ -56,16 +54,13 @@ bool read_text_line(FILE *f, std::string &line)
             }
         }
     }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     return any;
 }
 
-int LoadHelp(const std::string &name)
-{
+int LoadHelp(const std::string &name) {
     file_ptr f(fopen(name.c_str(), "r"));
-    if (!f)
-        return -1;
+    if (!f) return -1;
     try {
         std::vector<help_key> found;
         std::string line;
@@ -74,8 +69,7 @@ int LoadHelp(const std::string &name)
         while (read_text_line(f.get(), line)) {
             if (!line.empty() && line[0] == '?') {
                 bool primary = !in_keys;
-                if (primary)
-                    entries.emplace_back();
+                if (primary) entries.emplace_back();
                 found.push_back({line.substr(1), entries.size() - 1, primary});
                 in_keys = true;
             } else if (!entries.empty()) {
@@ -84,7 +78,7 @@ int LoadHelp(const std::string &name)
             }
         }
         if (ferror(f.get()) || errno == EFBIG) {
-            int err = errno;   // a directory reads as an error, not as an empty file
+            int err = errno;  // a directory reads as an error, not as an empty file
             FreeHelp();
             errno = err;
             return -1;
@@ -97,33 +91,28 @@ int LoadHelp(const std::string &name)
         FreeHelp();
         int_error("not enough memory to store help file", WITHOUT_CARET);
     } catch (const command_abort &) {
-        FreeHelp();   // an interrupted read leaves no half index behind
+        FreeHelp();  // an interrupted read leaves no half index behind
         throw;
     }
     return 0;
 }
 
 // The keyword against the first keyword-length characters of key, like strncmp.
-int prefix_compare(const std::string &keyword, const std::string &key)
-{
+int prefix_compare(const std::string &keyword, const std::string &key) {
     return keyword.compare(0, std::string::npos, key, 0, keyword.size());
 }
 
-bool same_prefix(const std::string &a, const std::string &b, size_t n)
-{
+bool same_prefix(const std::string &a, const std::string &b, size_t n) {
     return a.compare(0, n, b, 0, n) == 0;
 }
 
-void OutLine(const std::string &text)
-{
+void OutLine(const std::string &text) {
     if (pagelines > PAGE_LINES) {
         fputs("Press return for more: ", stderr);
         int c;
-        do
-            c = getc(stdin);
+        do c = getc(stdin);
         while (c != EOF && c != '\n');
-        if (ferror(stdin))
-            clearerr(stdin);
+        if (ferror(stdin)) clearerr(stdin);
         pagelines = 0;
         check_interrupt();
     }
@@ -136,11 +125,9 @@ void EndOutput() {}
 
 // A different choice among the keys that share the first n characters is ambiguous; the
 // choices are listed with the message that begins the "no help" report.
-bool Ambiguous(size_t at, size_t n)
-{
+bool Ambiguous(size_t at, size_t n) {
     const std::string &cand = keys[at].key;
-    if (cand.size() == n)
-        return false;
+    if (cand.size() == n) return false;
     bool listed = false;
     const std::string *prev = &cand;
     for (size_t i = at + 1; i < keys.size() && same_prefix(keys[i].key, cand, n); i++) {
@@ -160,24 +147,19 @@ bool Ambiguous(size_t at, size_t n)
     return listed;
 }
 
-long FindHelp(std::string &keyword)
-{
+long FindHelp(std::string &keyword) {
     for (size_t i = 0; i < keys.size(); i++) {
         int cmp = prefix_compare(keyword, keys[i].key);
-        if (cmp > 0)
-            continue;
-        if (cmp < 0)
-            return -1;
-        if (Ambiguous(i, keyword.size()))
-            return -1;
+        if (cmp > 0) continue;
+        if (cmp < 0) return -1;
+        if (Ambiguous(i, keyword.size())) return -1;
         keyword = keys[i].key;
         return long(i);
     }
     return -1;
 }
 
-void ShowSubtopics(size_t at, bool *subtopics)
-{
+void ShowSubtopics(size_t at, bool *subtopics) {
     const std::string &key = keys[at].key;
     const size_t n = key.size();
     std::string prev_word, line;
@@ -187,18 +169,15 @@ void ShowSubtopics(size_t at, bool *subtopics)
         const std::string &k = keys[i].key;
         std::string word;
         if (n > 0) {
-            if (k.size() <= n || k[n] != ' ')
-                break;
+            if (k.size() <= n || k[n] != ' ') break;
             word = k.substr(n + 1, k.find(' ', n + 1) - (n + 1));
         } else {
-            if (!keys[i].primary)
-                continue;
+            if (!keys[i].primary) continue;
             word = k.substr(0, k.find(' '));
         }
         // Whole words are compared: a topic that merely begins with the previous one
         // ("plot", "plotting") is a topic of its own.
-        if (any && word == prev_word)
-            continue;
+        if (any && word == prev_word) continue;
         if (!any) {
             if (n > 0)
                 OutLine(strprintf("\nSubtopics available for %s:\n", key.c_str()));
@@ -217,38 +196,31 @@ void ShowSubtopics(size_t at, bool *subtopics)
             on_line = 0;
         }
     }
-    if (on_line > 0)
-        OutLine(line + "\n");
-    if (subtopics)
-        *subtopics = any;
+    if (on_line > 0) OutLine(line + "\n");
+    if (subtopics) *subtopics = any;
 }
 
-void PrintHelp(size_t at, bool *subtopics)
-{
+void PrintHelp(size_t at, bool *subtopics) {
     StartOutput();
     if (!subtopics || !*subtopics)
-        for (const std::string &line : entries[keys[at].text])
-            OutLine(line);
+        for (const std::string &line : entries[keys[at].text]) OutLine(line);
     ShowSubtopics(at, subtopics);
     OutLine("\n");
     EndOutput();
 }
 
-bool readable(const std::string &name)
-{
+bool readable(const std::string &name) {
     file_ptr f(fopen(name.c_str(), "r"));
     return f != nullptr;
 }
 
-void squash_and_lower(std::string &s, size_t from)
-{
+void squash_and_lower(std::string &s, size_t from) {
     std::string out = s.substr(0, from);
     bool blank = false;
     for (size_t i = from; i < s.size(); i++) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         if (c == ' ' || (c >= '\t' && c <= '\r')) {
-            if (!blank)
-                out += ' ';
+            if (!blank) out += ' ';
             blank = true;
             continue;
         }
@@ -270,8 +242,7 @@ struct request_level {
 
 }  // namespace
 
-void FreeHelp()
-{
+void FreeHelp() {
     keys.clear();
     keys.shrink_to_fit();
     entries.clear();
@@ -280,47 +251,37 @@ void FreeHelp()
     loaded_name.clear();
 }
 
-std::string help_file_name()
-{
+std::string help_file_name() {
     const char *env = getenv("TVXHELP");
-    if (env && *env)
-        return env;
+    if (env && *env) return env;
     const std::string candidates[] = {"trelvix.gih", TRELVIX_BUILD_HELPDIR "/trelvix.gih",
                                       TRELVIX_DATADIR "/trelvix.gih"};
     for (const std::string &name : candidates)
-        if (readable(name))
-            return name;
+        if (readable(name)) return name;
     return candidates[0];
 }
 
-int help(std::string &keyword, const std::string &file, bool *subtopics)
-{
+int help(std::string &keyword, const std::string &file, bool *subtopics) {
     errno = 0;
-    if (loaded && file != loaded_name)
-        FreeHelp();
+    if (loaded && file != loaded_name) FreeHelp();
     if (!loaded) {
-        if (LoadHelp(file) < 0)
-            return -1;
+        if (LoadHelp(file) < 0) return -1;
         loaded_name = file;
     }
     long at = FindHelp(keyword);
-    if (at < 0)
-        return 1;
+    if (at < 0) return 1;
     PrintHelp(size_t(at), subtopics);
     return 0;
 }
 
-void do_help()
-{
+void do_help() {
     const std::string file = help_file_name();
     request_level level;
     const size_t base = level.base;
 
     int first = c_token;
-    while (!END_OF_COMMAND())
-        c_token++;
-    if (!request.empty())
-        request += ' ';
+    while (!END_OF_COMMAND()) c_token++;
+    if (!request.empty()) request += ' ';
     const size_t appended = request.size();
     if (c_token > first) {
         std::string typed;
@@ -339,27 +300,24 @@ void do_help()
     case 0:
         screen_ok = false;
         while (subtopics && !only_subtopics) {
-            std::string prompt = request.empty()
-                                     ? std::string("Help topic: ")
-                                     : strprintf("Subtopic of %s: ", request.c_str());
+            std::string prompt = request.empty() ? std::string("Help topic: ")
+                                                 : strprintf("Subtopic of %s: ", request.c_str());
             read_line(prompt.c_str());
             num_tokens = scanner(input_line);
             c_token = 0;
-            if (num_tokens == 0 || equals(0, ";"))
-                break;
+            if (num_tokens == 0 || equals(0, ";")) break;
             do_help();
         }
         break;
     case 1:
         printf("Sorry, no help for '%s'\n", request.c_str());
         fflush(stdout);
-        screen_ok = false;   // the typed line has scrolled; a later error must echo it
+        screen_ok = false;  // the typed line has scrolled; a later error must echo it
         break;
     case -1:
         fprintf(stderr, "%s: %s\n", file.c_str(), strerror(errno));
         screen_ok = false;
         break;
-    default:
-        int_error("Impossible case in switch", WITHOUT_CARET);
+    default: int_error("Impossible case in switch", WITHOUT_CARET);
     }
 }

@@ -17,7 +17,7 @@ namespace {
 
 struct load_frame {
     FILE *file;
-    std::string name;   // the frame owns the name that infile_name points at
+    std::string name;  // the frame owns the name that infile_name points at
     const char *saved_name;
     bool saved_interactive;
     int saved_line_num;
@@ -46,8 +46,7 @@ bool lf_pop() {
 FILE *lf_top() { return lf_stack.empty() ? nullptr : lf_stack.back().file; }
 
 void load_file_error() {
-    while (lf_pop()) {
-    }
+    while (lf_pop()) {}
 }
 
 line_read read_physical_line(FILE *fp, int start, bool consume_rest) {
@@ -83,7 +82,7 @@ line_read read_physical_line(FILE *fp, int start, bool consume_rest) {
         }
     }
     if (newline && n > 0 && n <= room - 1 && input_line[start + n - 1] == '\r')
-        n--;   // text files from DOS
+        n--;  // text files from DOS
     if (too_long || n + (newline ? 1 : 0) > room - 1) {
         input_line[start] = '\0';
         return line_read::too_long;
@@ -149,7 +148,7 @@ void reread_command() {
     FILE *fp = lf_top();
     if (fp) {
         rewind(fp);
-        inline_num = 0;   // errors then name the line of the file, not a running count
+        inline_num = 0;  // errors then name the line of the file, not a running count
     }
     c_token++;
 }
@@ -160,8 +159,10 @@ void pause_command() {
     const_express(&v);
     double t = std::trunc(real(&v));
     long secs = 0;
-    if (t < 0) secs = -1;
-    else if (t > 0) secs = t > 1e9 ? 1000000000L : long(t);
+    if (t < 0)
+        secs = -1;
+    else if (t > 0)
+        secs = t > 1e9 ? 1000000000L : long(t);
     bool message = false;
     if (!END_OF_COMMAND()) {
         if (!isstring(c_token)) int_error("expecting string", c_token);

@@ -23,7 +23,7 @@ void platform_install_interrupt() {
     std::memset(&sa, 0, sizeof sa);
     sa.sa_handler = inter;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0;   // no SA_RESTART: a blocked read returns so the flag is seen
+    sa.sa_flags = 0;  // no SA_RESTART: a blocked read returns so the flag is seen
     sigaction(SIGINT, &sa, nullptr);
 }
 
@@ -79,14 +79,15 @@ bool platform_spawn_shell(const std::string &program) {
     ign.sa_handler = SIG_IGN;
     sigaction(SIGINT, &ign, &old);
     int st;
-    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {}
     sigaction(SIGINT, &old, nullptr);
     return true;
 }
 
 void platform_sleep(long seconds) {
-    struct timespec req{seconds, 0}, rem{};
+    struct timespec req {
+        seconds, 0
+    }, rem{};
     while (nanosleep(&req, &rem) != 0 && errno == EINTR) {
         if (interrupt_pending) return;
         req = rem;

@@ -44,9 +44,7 @@ void recover() {
     if (!interactive && !noinputfiles) done(1);
 }
 
-void report_out_of_memory() {
-    fputs("         out of memory\n\n", stderr);
-}
+void report_out_of_memory() { fputs("         out of memory\n\n", stderr); }
 
 }  // namespace
 
@@ -167,9 +165,7 @@ int trelvix_main(int argc, char **argv) {
         load_rcfile();
         if (interactive && term != 0)
             fprintf(stderr, "\nTerminal type set to '%s'\n", term_tbl[term].name);
-    } catch (const command_abort &) {
-        recover();
-    } catch (const std::bad_alloc &) {
+    } catch (const command_abort &) { recover(); } catch (const std::bad_alloc &) {
         report_out_of_memory();
         recover();
     }
@@ -181,9 +177,7 @@ int trelvix_main(int argc, char **argv) {
                 errno = 0;
                 FILE *fp = fopen(argv[i], "r");
                 load_file(fp, argv[i]);
-            } catch (const command_abort &) {
-                recover();
-            } catch (const std::bad_alloc &) {
+            } catch (const command_abort &) { recover(); } catch (const std::bad_alloc &) {
                 report_out_of_memory();
                 recover();
             }
@@ -192,9 +186,7 @@ int trelvix_main(int argc, char **argv) {
         for (;;) {
             try {
                 if (com_line()) break;
-            } catch (const command_abort &) {
-                recover();
-            } catch (const std::bad_alloc &) {
+            } catch (const command_abort &) { recover(); } catch (const std::bad_alloc &) {
                 report_out_of_memory();
                 recover();
             }

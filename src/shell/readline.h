@@ -31,6 +31,7 @@ public:
     void timeout(std::vector<int> &out);
     // True right after an Escape, while the caller waits briefly for the rest of a sequence.
     bool escape_pending() const { return state_ == state::escape; }
+
 private:
     enum class state { plain, escape, csi, ss3 };
     state state_ = state::plain;
@@ -49,12 +50,13 @@ public:
     result key(int code, std::string &out);
     const std::string &text() const { return line_; }
     int cursor() const { return pos_; }
+
 private:
     std::string prompt_;
     const std::vector<std::string> &history_;
     std::string line_;
     int pos_ = 0;
-    int entry_ = -1;   // history entry shown, -1 while not browsing
+    int entry_ = -1;  // history entry shown, -1 while not browsing
 
     void fix_line(std::string &out);
     void redraw_line(std::string &out);

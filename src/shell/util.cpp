@@ -53,7 +53,7 @@ bool almost_equals(int t, const char *str) {
         if (str[i] != p[j]) {
             if (str[i] != '$') return false;
             after = true;
-            j--;   // compare the same token character with the keyword's next one
+            j--;  // compare the same token character with the keyword's next one
         }
         j++;
     }
@@ -137,7 +137,7 @@ std::string span(int first, int last, int skip_front, int skip_back) {
     const token_rec &a = tok(first);
     const token_rec &b = tok(last);
     int from = a.start + skip_front;
-    int to = b.start + b.len - skip_back;   // exclusive
+    int to = b.start + b.len - skip_back;  // exclusive
     int end = int(std::strlen(input_line));
     if (to > end) to = end;
     if (from >= to) return std::string();
@@ -195,7 +195,8 @@ void report_caret(int t) {
     if (!screen_ok) fprintf(stderr, "\n%s%s\n", PROMPT, input_line);
     fputs("         ", stderr);
     int start = tok(t).start;
-    for (int i = 0; i < start && input_line[i]; i++) fputc(input_line[i] == '\t' ? '\t' : ' ', stderr);
+    for (int i = 0; i < start && input_line[i]; i++)
+        fputc(input_line[i] == '\t' ? '\t' : ' ', stderr);
     fputs("^\n", stderr);
 }
 

@@ -7,7 +7,7 @@
 
 #include "expr/value.h"
 
-constexpr int LINE_CAPACITY = 1024;   // "Input line too long" beyond this
+constexpr int LINE_CAPACITY = 1024;  // "Input line too long" beyond this
 constexpr int TOKEN_CAPACITY = 400;
 constexpr int NAME_LIMIT = 50;
 constexpr int DUMMY_LIMIT = 3;
@@ -31,7 +31,7 @@ extern int c_token;
 extern int inline_num;
 extern bool interactive;
 extern bool noinputfiles;
-extern const char *infile_name;   // null when reading standard input
+extern const char *infile_name;  // null when reading standard input
 extern bool screen_ok;
 extern FILE *outfile;
 
@@ -60,9 +60,9 @@ std::string token_text(int t);
 // A string token's characters without its quotes, whole.
 std::string token_unquoted(int t);
 
-void copy_str(char *dest, int t);        // at most NAME_LIMIT characters
-void quote_str(char *dest, int t);       // at most NAME_LIMIT characters
-void quotel_str(char *dest, int t);      // at most LINE_CAPACITY characters
+void copy_str(char *dest, int t);    // at most NAME_LIMIT characters
+void quote_str(char *dest, int t);   // at most NAME_LIMIT characters
+void quotel_str(char *dest, int t);  // at most LINE_CAPACITY characters
 void capture(char *dest, int first, int last, size_t room);
 void m_capture(std::string &dest, int first, int last);
 void m_quote_capture(std::string &dest, int first, int last);
@@ -82,7 +82,7 @@ void *alloc(size_t size, const char *purpose);
 
 // Interrupt: the SIGINT handler only sets this flag; long loops call check_interrupt.
 extern volatile int interrupt_pending;
-void check_interrupt();   // throws command_abort after ending the picture, if pending
+void check_interrupt();  // throws command_abort after ending the picture, if pending
 
 // printf into a std::string (message building).
 std::string strprintf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));

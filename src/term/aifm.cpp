@@ -16,7 +16,7 @@ namespace {
 constexpr int AI_FONTSIZE_DEFAULT = 14;
 // Larger sizes make one character taller than the page; 10 x size must also fit the row.
 constexpr int AI_FONTSIZE_MAX = 1000;
-constexpr int AI_PATH_LIMIT = 400;   // points per path before it is stroked and restarted
+constexpr int AI_PATH_LIMIT = 400;  // points per path before it is stroked and restarted
 const char *const AI_FONT_DEFAULT = "Times-Roman";
 
 std::string ai_font = AI_FONT_DEFAULT;
@@ -35,16 +35,14 @@ unsigned ai_pen_x = 0, ai_pen_y = 0;
 term_entry &row() { return term_tbl[term]; }
 
 void AI_write_options() {
-    term_options = strprintf("%s \"%s\" %d", ai_color ? "color" : "monochrome", ai_font.c_str(),
-                             ai_fontsize);
+    term_options =
+        strprintf("%s \"%s\" %d", ai_color ? "color" : "monochrome", ai_font.c_str(), ai_fontsize);
 }
-
 
 void AI_stroke_path() {
     if (ai_stroke) std::fputs("S\n", outfile);
     ai_stroke = false;
 }
-
 
 struct ai_line_style {
     double width;
@@ -104,7 +102,8 @@ void AI_options() {
         const_express(&v);
         double d = std::trunc(real(&v));
         if (d > AI_FONTSIZE_MAX)
-            int_error(strprintf("font size must be at most %d points", AI_FONTSIZE_MAX), size_token);
+            int_error(strprintf("font size must be at most %d points", AI_FONTSIZE_MAX),
+                      size_token);
         // Non-positive sizes (and NaN) are ignored.
         if (d >= 1) {
             fontsize = static_cast<int>(d);
@@ -112,8 +111,9 @@ void AI_options() {
         }
     }
     if (!END_OF_COMMAND())
-        int_error("expecting 'default', then 'monochrome' or 'color', then a font name, then a font size",
-                  c_token);
+        int_error(
+            "expecting 'default', then 'monochrome' or 'color', then a font name, then a font size",
+            c_token);
 
     ai_color = color;
     ai_font = font;

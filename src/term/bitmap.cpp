@@ -146,7 +146,8 @@ constexpr std::array<uint32_t, 96 * SMALL_H> make_small() {
 // 4s+1 x 8s+1): an in-between pixel is set where it lies on a stroke joining set pixels,
 // horizontally, vertically or diagonally, or inside a filled 2 x 2 block.
 template <unsigned S>
-constexpr std::array<uint32_t, 96 * (8 * S + 1)> make_large(const std::array<uint32_t, 96 * SMALL_H> &small) {
+constexpr std::array<uint32_t, 96 * (8 * S + 1)>
+make_large(const std::array<uint32_t, 96 * SMALL_H> &small) {
     constexpr unsigned W = 4 * S + 1, H = 8 * S + 1;
     std::array<uint32_t, 96 * H> out{};
     for (unsigned g = 0; g < 96; g++) {
@@ -199,7 +200,8 @@ unsigned round_up_8(double size) {
 
 // Stores a pixel given in canvas coordinates, which may lie outside.
 void store_pixel(long long x, long long y, unsigned value) {
-    if (x < 0 || y < 0 || x >= static_cast<long long>(b_xsize) || y >= static_cast<long long>(b_ysize))
+    if (x < 0 || y < 0 || x >= static_cast<long long>(b_xsize) ||
+        y >= static_cast<long long>(b_ysize))
         return;
     unsigned char mask = static_cast<unsigned char>(1u << (y % 8));
     size_t band = static_cast<size_t>(y / 8);
@@ -246,9 +248,7 @@ void b_makebitmap(double x, double y, unsigned int planes) {
     }
     try {
         for (size_t r = 0; r < rows; r++) b_p.emplace_back(new unsigned char[b_xsize]());
-    } catch (const std::bad_alloc &) {
-        out_of_memory();
-    }
+    } catch (const std::bad_alloc &) { out_of_memory(); }
 }
 
 void b_freebitmap() {
@@ -256,7 +256,9 @@ void b_freebitmap() {
     b_p.shrink_to_fit();
 }
 
-void b_setpixel(unsigned int x, unsigned int y, unsigned int value) { set_picture_pixel(x, y, value); }
+void b_setpixel(unsigned int x, unsigned int y, unsigned int value) {
+    set_picture_pixel(x, y, value);
+}
 
 bool b_getpixel(unsigned int plane, unsigned int x, unsigned int y) {
     if (plane >= b_planes || x >= b_xsize || y >= b_ysize || b_p.empty()) return false;
@@ -301,7 +303,8 @@ void b_line(unsigned int x1, unsigned int y1, unsigned int x2, unsigned int y2) 
                                       (static_cast<__int128>(2) * major));
     };
     if (lo <= hi) {
-        b_maskcount = static_cast<unsigned>((b_maskcount + static_cast<unsigned long long>(lo - 1)) % 16);
+        b_maskcount =
+            static_cast<unsigned>((b_maskcount + static_cast<unsigned long long>(lo - 1)) % 16);
         long long k = minor_moves(lo - 1);
         long long counter = static_cast<long long>(static_cast<__int128>(lo - 1) * minor -
                                                    static_cast<__int128>(k) * major);
@@ -323,9 +326,11 @@ void b_line(unsigned int x1, unsigned int y1, unsigned int x2, unsigned int y2) 
             }
             b_maskcount = (b_maskcount + 1) % 16;
         }
-        b_maskcount = static_cast<unsigned>((b_maskcount + static_cast<unsigned long long>(major - hi)) % 16);
+        b_maskcount =
+            static_cast<unsigned>((b_maskcount + static_cast<unsigned long long>(major - hi)) % 16);
     } else {
-        b_maskcount = static_cast<unsigned>((b_maskcount + static_cast<unsigned long long>(major)) % 16);
+        b_maskcount =
+            static_cast<unsigned>((b_maskcount + static_cast<unsigned long long>(major)) % 16);
     }
     b_lastx = x2;
     b_lasty = y2;
@@ -365,8 +370,7 @@ void b_charsize(unsigned int size) {
         b_font = large_font.data();
         b_hbits = 13, b_vbits = 25, b_hchar = 19, b_vchar = 31;
         break;
-    default:
-        int_error("Unknown character size", WITHOUT_CARET);
+    default: int_error("Unknown character size", WITHOUT_CARET);
     }
 }
 

@@ -12,15 +12,15 @@ using b_band = std::unique_ptr<unsigned char[]>;
 // Band r of plane p is b_p[p * b_psize + r]; each band row holds b_xsize bytes.
 extern std::vector<b_band> b_p;
 extern unsigned int b_xsize, b_ysize, b_psize, b_planes;
-extern unsigned int b_value;                 // bit i is the value written into plane i
-extern unsigned int b_currx, b_curry;        // pen position
-extern unsigned int b_linemask, b_maskcount; // 16-step dash mask and the position in it
-extern unsigned int b_lastx, b_lasty;        // last pixel seen by b_setmaskpixel
-extern unsigned int b_angle;                 // text angle, 0 or 1
-extern bool b_rastermode;                    // turn points a quarter turn before storing
-extern const uint32_t *b_font;               // 96 glyphs, codes 32 to 127
+extern unsigned int b_value;                  // bit i is the value written into plane i
+extern unsigned int b_currx, b_curry;         // pen position
+extern unsigned int b_linemask, b_maskcount;  // 16-step dash mask and the position in it
+extern unsigned int b_lastx, b_lasty;         // last pixel seen by b_setmaskpixel
+extern unsigned int b_angle;                  // text angle, 0 or 1
+extern bool b_rastermode;                     // turn points a quarter turn before storing
+extern const uint32_t *b_font;                // 96 glyphs, codes 32 to 127
 extern unsigned int b_hchar, b_vchar, b_hbits, b_vbits;
-extern const unsigned int b_pattern[9];      // dash masks of line types -2 to 6
+extern const unsigned int b_pattern[9];  // dash masks of line types -2 to 6
 
 // The three fonts: b_vbits words per glyph, bottom row first, bit k = column k from the left.
 extern const std::array<uint32_t, 96 * 9> &fnt5x9;

@@ -35,7 +35,8 @@ void dumb_set_pixel(int64_t x, int64_t y, char c, signed char priority) {
     // Labels, arrows and size factors above 1 reach outside the page.
     if (x < 0 || y < 0 || x >= page_w || y >= page_h) return;
     size_t i = size_t(y) * size_t(page_w) + size_t(x);
-    signed char &p = reinterpret_cast<signed char &>(dumb_page[size_t(page_w) * size_t(page_h) + i]);
+    signed char &p =
+        reinterpret_cast<signed char &>(dumb_page[size_t(page_w) * size_t(page_h) + i]);
     if (priority > p) {
         dumb_page[i] = c;
         p = priority;

@@ -1,8 +1,8 @@
 // The character-cell terminal "dumb": a page of character cells written as text lines.
 #pragma once
 
-extern int dumb_xmax;   // page width in cells
-extern int dumb_ymax;   // page height in cells
+extern int dumb_xmax;  // page width in cells
+extern int dumb_ymax;  // page height in cells
 
 // Largest page, in cells; both sizes must also be at least 1.
 constexpr long long DUMB_MAX_CELLS = 10000000;

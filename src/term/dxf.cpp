@@ -15,7 +15,7 @@ constexpr int DXF_SLOTS = 7;
 const char *const layer_name[DXF_SLOTS] = {"0", "1", "2", "3", "4", "5", "6"};
 const char *const layer_colour[DXF_SLOTS] = {"7", "1", "2", "3", "4", "5", "6"};
 const char *const layer_lines[DXF_SLOTS] = {"CONTINUOUS", "DASHED", "HIDDEN", "CENTER",
-                                            "PHANTOM", "DOT", "DASHDOT"};
+                                            "PHANTOM",    "DOT",    "DASHDOT"};
 const char *const text_style = "STANDARD";
 
 constexpr double DXF_UNIT = 60.0;
@@ -59,7 +59,10 @@ const line_type line_types[DXF_SLOTS] = {
     {"DASHED", repeat_joined("__", 15, nullptr), 2, "0.75", {"0.5", "-0.25"}},
     {"HIDDEN", repeat_joined("_", 23, nullptr), 2, "0.375", {"0.25", "-0.125"}},
     {"CENTER", repeat_joined("____ _", 6, "____"), 4, "2.0", {"1.25", "-0.25", "0.25", "-0.25"}},
-    {"PHANTOM", repeat_joined("_____ _ _", 4, "____"), 6, "2.5",
+    {"PHANTOM",
+     repeat_joined("_____ _ _", 4, "____"),
+     6,
+     "2.5",
      {"1.25", "-0.25", "0.25", "-0.25", "0.25", "-0.25"}},
     {"DOT", std::string(47, '.'), 2, "0.25", {"0.0", "-0.25"}},
     {"DASHDOT", repeat_joined("__ .", 9, "__"), 4, "1.0", {"0.5", "-0.25", "0.0", "-0.25"}},
@@ -71,7 +74,8 @@ void write_head() {
     FILE *f = outfile;
     std::fputs("999\n% TRELVIX: dxf file for AutoCad\n"
                "  0\nSECTION\n  2\nHEADER\n"
-               "  9\n$EXTMIN\n 10\n0.000\n 20\n0.000\n", f);
+               "  9\n$EXTMIN\n 10\n0.000\n 20\n0.000\n",
+               f);
     std::fprintf(f, "  9\n$EXTMAX\n 10\n%-6.3f\n 20\n%-6.3f\n", X, Y);
     std::fputs("  9\n$LIMMIN\n 10\n0.000\n 20\n0.000\n", f);
     std::fprintf(f, "  9\n$LIMMAX\n 10\n%-6.3f\n 20\n%-6.3f\n", X, Y);
@@ -81,11 +85,13 @@ void write_head() {
     std::fprintf(f, "  9\n$LTSCALE\n  40\n%-6.3f\n", 1.0);
     std::fputs("  9\n$COORDS\n 70\n  1\n"
                "  9\n$CELTYPE\n 6\nBYLAYER\n"
-               "  9\n$CLAYER\n  8\n0\n", f);
+               "  9\n$CLAYER\n  8\n0\n",
+               f);
     std::fprintf(f, "  9\n$CECOLOR\n 62\n   %s\n", layer_colour[0]);
     std::fputs("  9\n$MENU\n  1\nacad\n"
                "  0\nENDSEC\n"
-               "  0\nSECTION\n  2\nTABLES\n", f);
+               "  0\nSECTION\n  2\nTABLES\n",
+               f);
 
     std::fprintf(f, "0\nTABLE\n  2\nLTYPE\n 70\n    %d\n", DXF_SLOTS);
     for (int i = 0; i < DXF_SLOTS; i++) {
@@ -103,7 +109,8 @@ void write_head() {
                      layer_colour[i], layer_lines[i]);
     std::fputs("  0\nENDTAB\n0\nENDSEC\n"
                "  0\nSECTION\n  2\nBLOCKS\n  0\nENDSEC\n"
-               "  0\nSECTION\n  2\nENTITIES\n", f);
+               "  0\nSECTION\n  2\nENTITIES\n",
+               f);
 }
 
 void end_polyline() {
@@ -138,16 +145,22 @@ int utf8_sequence(const unsigned char *p, unsigned long *cp) {
     int len;
     unsigned long v, min;
     if (c >= 0xC2 && c <= 0xDF) {
-        len = 2; v = c & 0x1F; min = 0x80;
+        len = 2;
+        v = c & 0x1F;
+        min = 0x80;
     } else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3; v = c & 0x0F; min = 0x800;
+        len = 3;
+        v = c & 0x0F;
+        min = 0x800;
     } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4; v = c & 0x07; min = 0x10000;
+        len = 4;
+        v = c & 0x07;
+        min = 0x10000;
     } else {
         return 0;
     }
     for (int i = 1; i < len; i++) {
-        if ((p[i] & 0xC0) != 0x80) return 0;   // also stops at the terminating NUL
+        if ((p[i] & 0xC0) != 0x80) return 0;  // also stops at the terminating NUL
         v = (v << 6) | (p[i] & 0x3F);
     }
     if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
@@ -208,9 +221,7 @@ void DXF_init() {
     dxf_polyline_open = false;
 }
 
-void DXF_reset() {
-    DXF_posx = DXF_posy = 0;
-}
+void DXF_reset() { DXF_posx = DXF_posy = 0; }
 
 void DXF_graphics() {
     dxf_polyline_open = false;
@@ -226,7 +237,7 @@ void DXF_text() {
 }
 
 void DXF_linetype(int type) {
-    int slot = type % DXF_SLOTS;   // never negates INT_MIN itself
+    int slot = type % DXF_SLOTS;  // never negates INT_MIN itself
     dxf_linetype = slot < 0 ? -slot : slot;
 }
 
@@ -244,8 +255,7 @@ void DXF_vector(unsigned int x, unsigned int y) {
     DXF_posy = stored(y);
     const int s = dxf_linetype;
     std::fprintf(outfile, "  0\nVERTEX\n  8\n%s\n  6\n%s\n", layer_name[s], layer_lines[s]);
-    std::fprintf(outfile, "  10\n%-6.3f\n  20\n%-6.3f\n  30\n0.000\n", x / DXF_UNIT,
-                 y / DXF_UNIT);
+    std::fprintf(outfile, "  10\n%-6.3f\n  20\n%-6.3f\n  30\n0.000\n", x / DXF_UNIT, y / DXF_UNIT);
 }
 
 void DXF_put_text(unsigned int x, unsigned int y, const char *str) {

@@ -88,7 +88,7 @@ std::string gpic_safe_text(const char *str) {
         if (cp == 0xA0)
             out += ' ';
         else if (cp == 0xAD)
-            out += '-';   // groff's fonts have no soft hyphen glyph
+            out += '-';  // groff's fonts have no soft hyphen glyph
         else if (cp > 0xA0 && cp <= 0xFF)
             out += strprintf("\\[u%04lX]", static_cast<unsigned long>(cp));
         else
@@ -98,7 +98,7 @@ std::string gpic_safe_text(const char *str) {
 }
 
 void GPIC_options() {
-    write_options();   // stands if an expression below fails
+    write_options();  // stands if an expression below fails
     double x = 0, y = 0;
     // The form that term_options shows, so that a saved terminal line reads back.
     if (equals(c_token, "Origin") && equals(c_token + 1, "is") && equals(c_token + 2, "at")) {
@@ -111,7 +111,7 @@ void GPIC_options() {
     }
     while (!END_OF_COMMAND()) {
         double a = origin_value();
-        if (END_OF_COMMAND()) break;   // a single value is read and dropped
+        if (END_OF_COMMAND()) break;  // a single value is read and dropped
         double b = origin_value();
         x = a;
         y = b;
@@ -166,10 +166,11 @@ void GPIC_vector(unsigned int x, unsigned int y) {
     // A continuation with no line begun would be a pic syntax error.
     if (GPIC_linecount == 0) GPIC_move(GPIC_posx, GPIC_posy);
     if (GPIC_linecount == 1)
-        std::fprintf(outfile, "line %s to (x+%f,y+%f)", GPIC_lines[GPIC_ltype + 2], inches(x), inches(y));
+        std::fprintf(outfile, "line %s to (x+%f,y+%f)", GPIC_lines[GPIC_ltype + 2], inches(x),
+                     inches(y));
     else
         std::fprintf(outfile, " \\\n   then to (x+%f,y+%f)", inches(x), inches(y));
-    if (GPIC_linecount < 2) GPIC_linecount++;   // only 0, 1 and "segments written" matter
+    if (GPIC_linecount < 2) GPIC_linecount++;  // only 0, 1 and "segments written" matter
     GPIC_posx = x;
     GPIC_posy = y;
 }
@@ -177,11 +178,11 @@ void GPIC_vector(unsigned int x, unsigned int y) {
 void GPIC_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int head) {
     GPIC_close_line();
     if (head)
-        std::fprintf(outfile, "arrowhead=7; arrow from x+%f,y+%f to x+%f,y+%f\n", inches(sx), inches(sy),
-                     inches(ex), inches(ey));
+        std::fprintf(outfile, "arrowhead=7; arrow from x+%f,y+%f to x+%f,y+%f\n", inches(sx),
+                     inches(sy), inches(ex), inches(ey));
     else
-        std::fprintf(outfile, "line from x+%f,y+%f to x+%f,y+%f\n", inches(sx), inches(sy), inches(ex),
-                     inches(ey));
+        std::fprintf(outfile, "line from x+%f,y+%f to x+%f,y+%f\n", inches(sx), inches(sy),
+                     inches(ex), inches(ey));
     GPIC_posx = ex;
     GPIC_posy = ey;
 }

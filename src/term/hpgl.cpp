@@ -26,7 +26,7 @@ long long HPGL_x = -10, HPGL_y = -10;
 // Labels move the pen by their width, and negative label positions are real ones, so
 // whether HPGL_x/HPGL_y still hold the device's position is kept apart.
 bool hpgl_pos_known = false;
-int HPGL_penstate = -10;   // 1 up, 0 down, anything else unknown
+int HPGL_penstate = -10;  // 1 up, 0 down, anything else unknown
 int HPGL_pentype = -10;
 int HPGL_ang = 0;
 bool HPGL2_in_pe = false;
@@ -36,9 +36,9 @@ struct hpgl2_font {
     const char *word;
     const char *name;
     int symbol_set;
-    int spacing;   // 1 proportional, 0 fixed
-    double pitch;  // characters per inch (fixed)
-    double height; // points (proportional)
+    int spacing;    // 1 proportional, 0 fixed
+    double pitch;   // characters per inch (fixed)
+    double height;  // points (proportional)
     int posture, stroke_weight, typeface;
 };
 
@@ -53,7 +53,7 @@ hpgl2_font *HPGL2_font = &HPGL2_font_table[0];
 struct pcl_mode {
     const char *word;
     const char *name;
-    const char *orientation;   // after ESC
+    const char *orientation;  // after ESC
     unsigned int xmax, ymax;
 };
 

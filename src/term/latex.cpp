@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr double LATEX_UNIT = 0.2409;   // points per device unit (1/300 inch)
+constexpr double LATEX_UNIT = 0.2409;  // points per device unit (1/300 inch)
 constexpr unsigned LATEX_XMAX = 1500, LATEX_YMAX = 900;
 constexpr unsigned LATEX_VCHAR = 45, LATEX_HCHAR = 22;
 // TeX holds no dimension beyond 16383.99pt; this many units stay well inside it.
@@ -97,11 +97,11 @@ int EEPIC_linecount = 0;
 int eepic_justify = 0;
 int eepic_angle = 0;
 const char *const EEPIC_lines[] = {
-    "\\thicklines \\path",         // -2
-    "\\thinlines \\drawline[-50]", // -1
-    "\\thinlines \\path",          // 0
-    "\\thicklines \\path",         // 1
-    "\\Thicklines \\path",         // 2
+    "\\thicklines \\path",          // -2
+    "\\thinlines \\drawline[-50]",  // -1
+    "\\thinlines \\path",           // 0
+    "\\thicklines \\path",          // 1
+    "\\Thicklines \\path",          // 2
 };
 constexpr int EEPIC_PATH_POINTS = 50;
 
@@ -111,13 +111,14 @@ unsigned coord(unsigned v) { return v > LATEX_COORD_MAX ? LATEX_COORD_MAX : v; }
 
 unsigned scaled_size(double base, double factor) {
     double d = std::trunc(base * factor);
-    if (!(d > 0)) return 0;   // the renderer reports a picture without area
+    if (!(d > 0)) return 0;  // the renderer reports a picture without area
     if (d > LATEX_COORD_MAX) return LATEX_COORD_MAX;
     return static_cast<unsigned>(d);
 }
 
 void LATEX_write_options() {
-    term_options = strprintf("%s %d point", LATEX_font == "cmtt" ? "courier" : "roman", LATEX_fontsize);
+    term_options =
+        strprintf("%s %d point", LATEX_font == "cmtt" ? "courier" : "roman", LATEX_fontsize);
 }
 
 // Code 0 starts a rule, 1 continues the previous line's rule, 2 only flushes.
@@ -209,13 +210,14 @@ void LATEX_solid_line(int x1, int x2, int y1, int y2) {
             float stepx = (dx >= 0 ? dx - r : dx + r) / static_cast<float>(n - 1);
             float x0 = static_cast<float>(x1) - (stepx < 0 ? r : 0);
             float y0 = static_cast<float>(y1) - (std::fabs(stepy) - sg * h0) / 2;
-            std::fprintf(outfile, "\\multiput(%.2f,%.2f)(%.3f,%.3f){%u}{\\rule{%.3fpt}{%.3fpt}}\n", x0, y0,
-                         stepx, stepy, n, r * LATEX_UNIT, std::fabs(stepy) * LATEX_UNIT);
+            std::fprintf(outfile, "\\multiput(%.2f,%.2f)(%.3f,%.3f){%u}{\\rule{%.3fpt}{%.3fpt}}\n",
+                         x0, y0, stepx, stepy, n, r * LATEX_UNIT, std::fabs(stepy) * LATEX_UNIT);
             a = r / 2 * sign_of(stepx);
         }
         std::fprintf(outfile, "\\multiput(%.2f,%.2f)(%.3f,%.3f){2}{\\rule{%.3fpt}{%.3fpt}}\n",
-                     static_cast<float>(x1) - (dx - a < 0 ? r / 2 : 0), static_cast<float>(y1) - ds / 2, dx - a,
-                     dy, r / 2 * LATEX_UNIT, ds * LATEX_UNIT);
+                     static_cast<float>(x1) - (dx - a < 0 ? r / 2 : 0),
+                     static_cast<float>(y1) - ds / 2, dx - a, dy, r / 2 * LATEX_UNIT,
+                     ds * LATEX_UNIT);
     } else {
         float r = (std::fabs(s) + 0.25f) * ds;
         if (std::fabs(dy) < r) r = std::fabs(dy);
@@ -235,13 +237,14 @@ void LATEX_solid_line(int x1, int x2, int y1, int y2) {
             float stepy = (dy >= 0 ? dy - r : dy + r) / static_cast<float>(n - 1);
             float x0 = static_cast<float>(x1) - (std::fabs(stepx) - sg * h0) / 2;
             float y0 = static_cast<float>(y1) - (stepy < 0 ? r : 0);
-            std::fprintf(outfile, "\\multiput(%.2f,%.2f)(%.3f,%.3f){%u}{\\rule{%.3fpt}{%.3fpt}}\n", x0, y0,
-                         stepx, stepy, n, std::fabs(stepx) * LATEX_UNIT, r * LATEX_UNIT);
+            std::fprintf(outfile, "\\multiput(%.2f,%.2f)(%.3f,%.3f){%u}{\\rule{%.3fpt}{%.3fpt}}\n",
+                         x0, y0, stepx, stepy, n, std::fabs(stepx) * LATEX_UNIT, r * LATEX_UNIT);
             a = r / 2 * sign_of(stepy);
         }
         std::fprintf(outfile, "\\multiput(%.2f,%.2f)(%.3f,%.3f){2}{\\rule{%.3fpt}{%.3fpt}}\n",
-                     static_cast<float>(x1) - ds / 2, static_cast<float>(y1) - (dy - a < 0 ? r / 2 : 0), dx,
-                     dy - a, ds * LATEX_UNIT, r / 2 * LATEX_UNIT);
+                     static_cast<float>(x1) - ds / 2,
+                     static_cast<float>(y1) - (dy - a < 0 ? r / 2 : 0), dx, dy - a, ds * LATEX_UNIT,
+                     r / 2 * LATEX_UNIT);
     }
     LATEX_moved = true;
 }
@@ -265,7 +268,7 @@ void LATEX_dot_line(int x1, int x2, int y1, int y2) {
             if (dx < 0) xinc = -xinc;
             yinc = s * xinc;
         }
-        double start = 1 - LATEX_left;   // in steps from (x1, y1)
+        double start = 1 - LATEX_left;  // in steps from (x1, y1)
         auto inside = [&](double x, double y) {
             bool in_x = xinc >= 0 ? x <= x2 : x >= x2;
             bool in_y = yinc >= 0 ? y <= y2 : y >= y2;
@@ -286,8 +289,8 @@ void LATEX_dot_line(int x1, int x2, int y1, int y2) {
         if (count == 1)
             std::fprintf(outfile, "\\put(%.2f,%.2f){%s}\n", lastx, lasty, LATEX_DOT);
         else
-            std::fprintf(outfile, "\\multiput(%.2f,%.2f)(%.3f,%.3f){%u}{%s}\n", firstx, firsty, xinc, yinc,
-                         count, LATEX_DOT);
+            std::fprintf(outfile, "\\multiput(%.2f,%.2f)(%.3f,%.3f){%u}{%s}\n", firstx, firsty,
+                         xinc, yinc, count, LATEX_DOT);
         double left;
         if (count > 0)
             left = dx == 0 ? (y2 - lasty) / yinc : (x2 - lastx) / xinc;
@@ -315,10 +318,12 @@ void EEPIC_endline() {
 // The diamond and box symbols come from latexsym; where the document has not loaded it (base
 // LaTeX only has a stub that stops with an error) they are taken from its font directly.
 void LATEX_symbol_fallback() {
-    std::fputs("\\expandafter\\def\\expandafter\\tvxstub\\expandafter{\\csname not@base\\endcsname\\Diamond}%\n"
-               "\\ifx\\Diamond\\tvxstub\\font\\tvxlasy=lasy10 \\def\\Diamond{\\hbox{\\tvxlasy\\char51}}"
-               "\\def\\Box{\\hbox{\\tvxlasy\\char50}}\\fi\n",
-               outfile);
+    std::fputs(
+        "\\expandafter\\def\\expandafter\\tvxstub\\expandafter{\\csname "
+        "not@base\\endcsname\\Diamond}%\n"
+        "\\ifx\\Diamond\\tvxstub\\font\\tvxlasy=lasy10 \\def\\Diamond{\\hbox{\\tvxlasy\\char51}}"
+        "\\def\\Box{\\hbox{\\tvxlasy\\char50}}\\fi\n",
+        outfile);
 }
 
 void LATEX_preamble(const char *first_line) {
@@ -393,22 +398,26 @@ std::string latex_label_text(const char *s) {
     return out;
 }
 
-void best_latex_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int mode, int head) {
+void best_latex_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int mode,
+                      int head) {
     const char *word = head ? "vector" : "line";
     long long dx = static_cast<long long>(ex) - sx, dy = static_cast<long long>(ey) - sy;
     if (dx == 0) {
-        std::fprintf(outfile, "\\put(%u,%u){\\%s(0,%d){%lld}}\n", sx, sy, word, dy >= 0 ? 1 : -1, std::llabs(dy));
+        std::fprintf(outfile, "\\put(%u,%u){\\%s(0,%d){%lld}}\n", sx, sy, word, dy >= 0 ? 1 : -1,
+                     std::llabs(dy));
         return;
     }
     if (dy == 0) {
-        std::fprintf(outfile, "\\put(%u,%u){\\%s(%d,0){%lld}}\n", sx, sy, word, dx >= 0 ? 1 : -1, std::llabs(dx));
+        std::fprintf(outfile, "\\put(%u,%u){\\%s(%d,0){%lld}}\n", sx, sy, word, dx >= 0 ? 1 : -1,
+                     std::llabs(dx));
         return;
     }
     double slope = static_cast<double>(std::llabs(dy)) / static_cast<double>(std::llabs(dx));
     int best = 0;
     double best_err = 0;
     for (int i = 0; i < static_cast<int>(sizeof LATEX_slopes / sizeof LATEX_slopes[0]); i++) {
-        double err = std::fabs(static_cast<double>(LATEX_slopes[i][1]) / LATEX_slopes[i][0] - slope);
+        double err =
+            std::fabs(static_cast<double>(LATEX_slopes[i][1]) / LATEX_slopes[i][0] - slope);
         if (i == 0 || err < best_err) {
             best = i;
             best_err = err;
@@ -417,16 +426,19 @@ void best_latex_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigne
     int a = LATEX_slopes[best][0] * (dx >= 0 ? 1 : -1);
     int b = LATEX_slopes[best][1] * (dy >= 0 ? 1 : -1);
     if (static_cast<double>(LATEX_slopes[best][1]) / LATEX_slopes[best][0] == slope) {
-        std::fprintf(outfile, "\\put(%u,%u){\\%s(%d,%d){%lld}}\n", sx, sy, word, a, b, std::llabs(dx));
+        std::fprintf(outfile, "\\put(%u,%u){\\%s(%d,%d){%lld}}\n", sx, sy, word, a, b,
+                     std::llabs(dx));
         return;
     }
     switch (mode) {
     case LATEX_ARROW_RULES:
         LATEX_linetype(0);
         if (emtex)
-            EMTEX_solid_line(static_cast<int>(sx), static_cast<int>(ex), static_cast<int>(sy), static_cast<int>(ey));
+            EMTEX_solid_line(static_cast<int>(sx), static_cast<int>(ex), static_cast<int>(sy),
+                             static_cast<int>(ey));
         else
-            LATEX_solid_line(static_cast<int>(sx), static_cast<int>(ex), static_cast<int>(sy), static_cast<int>(ey));
+            LATEX_solid_line(static_cast<int>(sx), static_cast<int>(ex), static_cast<int>(sy),
+                             static_cast<int>(ey));
         break;
     case LATEX_ARROW_EEPIC:
         EEPIC_move(sx, sy);
@@ -436,7 +448,7 @@ void best_latex_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigne
     default:
         TPIC_move(sx, sy);
         TPIC_vector(ex, ey);
-        TPIC_move(ex, ey);   // writes the path before the head
+        TPIC_move(ex, ey);  // writes the path before the head
         break;
     }
     if (head) std::fprintf(outfile, "\\put(%u,%u){\\vector(%d,%d){0}}\n", ex, ey, a, b);
@@ -445,7 +457,7 @@ void best_latex_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigne
 // ---- latex and emtex ----
 
 void LATEX_options() {
-    LATEX_write_options();   // stands if an option below fails
+    LATEX_write_options();  // stands if an option below fails
     std::string font = LATEX_font;
     int size = LATEX_fontsize;
     bool set_default = false, set_size = false;
@@ -469,7 +481,8 @@ void LATEX_options() {
         const_express(&v);
         double d = std::trunc(real(&v));
         if (d > LATEX_FONTSIZE_MAX)
-            int_error(strprintf("font size must be at most %d points", LATEX_FONTSIZE_MAX), size_token);
+            int_error(strprintf("font size must be at most %d points", LATEX_FONTSIZE_MAX),
+                      size_token);
         // Non-positive sizes (and NaN) are ignored.
         if (d >= 1) {
             size = static_cast<int>(d);
@@ -558,7 +571,8 @@ void LATEX_linetype(int t) {
     LATEX_flushdot();
     const latex_line &l = LATEX_lines[index];
     if (l.size != LATEX_size) {
-        std::fprintf(outfile, "\\sbox{\\plotpoint}{\\rule[%.3fpt]{%.3fpt}{%.3fpt}}%%\n", -l.size / 2, l.size, l.size);
+        std::fprintf(outfile, "\\sbox{\\plotpoint}{\\rule[%.3fpt]{%.3fpt}{%.3fpt}}%%\n",
+                     -l.size / 2, l.size, l.size);
         if (emtex) std::fprintf(outfile, "\\special{em:linewidth %.1fpt}%%\n", l.size);
     }
     LATEX_size = l.size;
@@ -597,8 +611,9 @@ void LATEX_point(unsigned int x, unsigned int y, int number) {
 void LATEX_put_text(unsigned int x, unsigned int y, const char *str) {
     if (str == nullptr || *str == '\0') return;
     std::string s = latex_label_text(str);
-    const char *form = std::string(str).find("\\\\") != std::string::npos ? "{\\makebox(0,0)%s{\\shortstack{%s}}}\n"
-                                                                          : "{\\makebox(0,0)%s{%s}}\n";
+    const char *form = std::string(str).find("\\\\") != std::string::npos
+                           ? "{\\makebox(0,0)%s{\\shortstack{%s}}}\n"
+                           : "{\\makebox(0,0)%s{%s}}\n";
     std::fprintf(outfile, "\\put(%u,%u)", coord(x), coord(y));
     std::fprintf(outfile, form, justify_option(latex_justify), s.c_str());
 }
@@ -614,7 +629,7 @@ int LATEX_justify_text(int mode) {
 }
 
 void LATEX_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int head) {
-    LATEX_flushdot();   // the pen leaves its position
+    LATEX_flushdot();  // the pen leaves its position
     best_latex_arrow(coord(sx), coord(sy), coord(ex), coord(ey), LATEX_ARROW_RULES, head);
     LATEX_posx = static_cast<int>(coord(ex));
     LATEX_posy = static_cast<int>(coord(ey));
@@ -681,7 +696,8 @@ void EEPIC_vector(unsigned int x, unsigned int y) {
 
 void EEPIC_point(unsigned int x, unsigned int y, int number) {
     EEPIC_move(x, y);
-    const char *symbol = number < 0 ? "\\rule{.1pt}{.1pt}" : EEPIC_points[number % LATEX_POINT_TYPES];
+    const char *symbol =
+        number < 0 ? "\\rule{.1pt}{.1pt}" : EEPIC_points[number % LATEX_POINT_TYPES];
     std::fprintf(outfile, "\\put(%u,%u){%s}\n", EEPIC_posx, EEPIC_posy, symbol);
 }
 
@@ -708,7 +724,7 @@ int EEPIC_justify_text(int mode) {
 }
 
 void EEPIC_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int head) {
-    EEPIC_endline();   // the arrow's \put must not land inside an open path
+    EEPIC_endline();  // the arrow's \put must not land inside an open path
     best_latex_arrow(coord(sx), coord(sy), coord(ex), coord(ey), LATEX_ARROW_EEPIC, head);
     EEPIC_posx = coord(ex);
     EEPIC_posy = coord(ey);

@@ -39,7 +39,8 @@ void EEPIC_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int
 // How best_latex_arrow draws a shaft whose slope LaTeX cannot: with the latex (or emtex)
 // rules, the eepic path or the tpic path.
 enum { LATEX_ARROW_RULES = 1, LATEX_ARROW_EEPIC = 2, LATEX_ARROW_TPIC = 3 };
-void best_latex_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int mode, int head);
+void best_latex_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int mode,
+                      int head);
 
 // A label as it goes into LaTeX: markup passes unchanged, but what could never be valid
 // inside the label's braces and would spoil the rest of the file is neutralised.

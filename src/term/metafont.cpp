@@ -25,14 +25,12 @@ constexpr double MF_TEXT_LIMIT = 3900;  // pixels that any label may reach
 // Widths in pixels at 600 dpi of the characters that the program keeps from cmr10; 0 marks
 // a code without a picture, which put_text measures as an "A".
 const unsigned char MF_char_width[128] = {
-    50, 68, 64, 55, 54, 59, 59, 64, 59, 64, 59,  0,  0,  0,  0,  0,
-    22, 24,  0,  0,  0,  0,  0,  0,  0, 41, 59, 64, 41, 73, 82, 64,
-     0, 22,  0, 68, 41, 68, 64, 22, 31, 31, 41, 64, 22, 64, 22, 41,
-    41, 41, 41, 41, 41, 41, 41, 41, 41, 41, 22, 22, 22, 64, 38, 38,
-    64, 59, 57, 59, 61, 55, 52, 63, 59, 27, 41, 62, 50, 73, 59, 64,
-    55, 64, 59, 45, 59, 59, 59, 82, 59, 59, 50, 22,  0, 22,  0,  0,
-    22, 41, 45, 36, 45, 36, 24, 41, 45, 22, 24, 43, 22, 68, 45, 41,
-    45, 45, 32, 32, 31, 45, 43, 59, 43, 43, 36,  0,  0,  0,  0,  0,
+    50, 68, 64, 55, 54, 59, 59, 64, 59, 64, 59, 0,  0,  0,  0,  0,  22, 24, 0,  0,  0,  0,
+    0,  0,  0,  41, 59, 64, 41, 73, 82, 64, 0,  22, 0,  68, 41, 68, 64, 22, 31, 31, 41, 64,
+    22, 64, 22, 41, 41, 41, 41, 41, 41, 41, 41, 41, 41, 41, 22, 22, 22, 64, 38, 38, 64, 59,
+    57, 59, 61, 55, 52, 63, 59, 27, 41, 62, 50, 73, 59, 64, 55, 64, 59, 45, 59, 59, 59, 82,
+    59, 59, 50, 22, 0,  22, 0,  0,  22, 41, 45, 36, 45, 36, 24, 41, 45, 22, 24, 43, 22, 68,
+    45, 41, 45, 45, 32, 32, 31, 45, 43, 59, 43, 43, 36, 0,  0,  0,  0,  0,
 };
 constexpr int MF_WIDTH_OF_A = 59;
 
@@ -44,11 +42,11 @@ struct mf_line {
 
 // Line types -2 to 7.
 const mf_line MF_lines[10] = {
-    {true, 1.5f, {0, 0, 0, 0}},    {false, 1.0f, {5, 6, 5, 6}},
-    {true, 1.5f, {0, 0, 0, 0}},    {false, 1.5f, {15, 10, 15, 10}},
+    {true, 1.5f, {0, 0, 0, 0}},      {false, 1.0f, {5, 6, 5, 6}},
+    {true, 1.5f, {0, 0, 0, 0}},      {false, 1.5f, {15, 10, 15, 10}},
     {false, 1.5f, {10, 15, 10, 15}}, {false, 1.5f, {20, 10, 5, 10}},
-    {false, 1.5f, {10, 6, 10, 6}},  {false, 1.5f, {15, 6, 5, 10}},
-    {false, 1.5f, {10, 6, 10, 10}}, {false, 1.5f, {5, 6, 5, 10}},
+    {false, 1.5f, {10, 6, 10, 6}},   {false, 1.5f, {15, 6, 5, 10}},
+    {false, 1.5f, {10, 6, 10, 10}},  {false, 1.5f, {5, 6, 5, 10}},
 };
 
 unsigned MF_char_code = 0;
@@ -218,8 +216,10 @@ double clamp_factor(double f, double inches_at_one) {
 // text's direction without leaving Metafont's range.
 size_t mf_text_fit(const std::string &s, double p, int code) {
     double room = MF_TEXT_LIMIT;
-    if (code == 1) room = MF_TEXT_LIMIT - p;
-    else if (code == 2) room = std::min(MF_TEXT_LIMIT, 2 * (MF_TEXT_LIMIT - p));
+    if (code == 1)
+        room = MF_TEXT_LIMIT - p;
+    else if (code == 2)
+        room = std::min(MF_TEXT_LIMIT, 2 * (MF_TEXT_LIMIT - p));
     double width = 0;
     for (size_t i = 0; i < s.size(); i++) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -279,8 +279,8 @@ int MF_scale(double x, double y) {
 }
 
 void MF_graphics() {
-    std::fprintf(outfile, "\n\nbeginchar(%u,%sin#,%sin#,0);\n", MF_char_code, mf_decimal(MF_xsize).c_str(),
-                 mf_decimal(MF_ysize).c_str());
+    std::fprintf(outfile, "\n\nbeginchar(%u,%sin#,%sin#,0);\n", MF_char_code,
+                 mf_decimal(MF_xsize).c_str(), mf_decimal(MF_ysize).c_str());
     // Metafont ships character codes modulo 256 anyway.
     MF_char_code = (MF_char_code + 1) % 256;
     // A picture begun without scale (clear) on an empty size must not divide by zero.
@@ -365,7 +365,8 @@ void MF_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey
     long dy = long(ey) - long(clamp_y(sy));
     // Metafont refuses angle(0,0); a zero-length arrow points down, as the shared arrow does.
     if (dx == 0 && dy == 0) dy = -1;
-    std::fprintf(outfile, "fill arrowhead rotated angle(%ld,%ld) shifted (%ua,%ub);\n", dx, dy, ex, ey);
+    std::fprintf(outfile, "fill arrowhead rotated angle(%ld,%ld) shifted (%ua,%ub);\n", dx, dy, ex,
+                 ey);
 }
 
 // A Metafont string cannot hold a double quote, and it ends at a line end (CR counts as one);
@@ -383,7 +384,8 @@ void MF_put_text(unsigned int x, unsigned int y, const char *str) {
     const int code = MF_justify <= 0 ? 1 : (MF_justify == 1 ? 2 : 3);
     x = clamp_x(x);
     y = clamp_y(y);
-    const double p = MF_ang == 90 ? y * (MF_ysize * MF_DPI) / mf_ymax : x * (MF_xsize * MF_DPI) / mf_xmax;
+    const double p =
+        MF_ang == 90 ? y * (MF_ysize * MF_DPI) / mf_ymax : x * (MF_xsize * MF_DPI) / mf_xmax;
     s.resize(mf_text_fit(s, p, code));
     std::fputs("put_text(\"", outfile);
     std::fwrite(s.data(), 1, s.size(), outfile);

@@ -22,7 +22,7 @@ namespace {
 constexpr int PS_FONT_LIMIT = NAME_LIMIT;
 // Larger sizes make a character taller than the page; 10 x size must also fit the row.
 constexpr int PS_FONTSIZE_MAX = 1000;
-constexpr int PS_PATH_LIMIT = 400;   // path elements between strokes
+constexpr int PS_PATH_LIMIT = 400;  // path elements between strokes
 constexpr unsigned PS_VCHAR = 140, PS_HCHAR = 84;
 
 std::string ps_font = "Helvetica";
@@ -118,18 +118,17 @@ long long clamp_trunc(double d, long long lo, long long hi) {
     return static_cast<long long>(d);
 }
 
-
 void PS_write_options() {
-    term_options = strprintf("%s %s %s \"%s\" %d", ps_eps ? "eps" : (ps_portrait ? "portrait" : "landscape"),
-                             ps_color ? "color" : "monochrome", ps_solid ? "solid" : "dashed",
-                             ps_font.c_str(), ps_fontsize);
+    term_options =
+        strprintf("%s %s %s \"%s\" %d", ps_eps ? "eps" : (ps_portrait ? "portrait" : "landscape"),
+                  ps_color ? "color" : "monochrome", ps_solid ? "solid" : "dashed", ps_font.c_str(),
+                  ps_fontsize);
 }
 
 void PSLATEX_write_options() {
     term_options = strprintf("%s %s", PSLATEX_color ? "color" : "monochrome",
                              PSLATEX_rotate ? "rotate" : "norotate");
 }
-
 
 // The picture size in points of the unrotated page, from the size factors.
 void PS_box_corner(long long *x, long long *y) {
@@ -262,7 +261,8 @@ void PS_options() {
         double d = std::trunc(real(&v));
         if (d > PS_FONTSIZE_MAX) {
             PS_write_options();
-            int_error(strprintf("font size must be at most %d points", PS_FONTSIZE_MAX), size_token);
+            int_error(strprintf("font size must be at most %d points", PS_FONTSIZE_MAX),
+                      size_token);
         }
         // Non-positive sizes (and NaN) are ignored.
         if (d >= 1) {
@@ -322,8 +322,8 @@ void PS_graphics() {
     if (ps_eps) {
         // Strokes at the picture's edge reach half a line width outside it; clipping keeps
         // every mark inside the declared bounding box.
-        std::fprintf(outfile, "50 50 M %lld 50 L %lld %lld L 50 %lld L closepath clip newpath\n", ps_box_x,
-                     ps_box_x, ps_box_y, ps_box_y);
+        std::fprintf(outfile, "50 50 M %lld 50 L %lld %lld L 50 %lld L closepath clip newpath\n",
+                     ps_box_x, ps_box_x, ps_box_y, ps_box_y);
     }
     std::fprintf(outfile, "%d %d translate\n", 50, 50);
     if (ps_eps)
@@ -416,7 +416,7 @@ void PS_point(unsigned int x, unsigned int y, int number) {
 }
 
 void PSLATEX_options() {
-    PSLATEX_write_options();   // stands if an option below fails
+    PSLATEX_write_options();  // stands if an option below fails
     if (!END_OF_COMMAND() && almost_equals(c_token, "d$efault")) {
         PSLATEX_color = false;
         PSLATEX_rotate = true;
@@ -514,7 +514,8 @@ void PSLATEX_text() {
             case 2: std::fprintf(outfile, "\\makebox(0,0)[lt]{\\shortstack{%s}}", s); break;
             default: break;
             }
-            if (PSLATEX_rotate) std::fputs("%\n\\special{ps: currentpoint grestore moveto}%\n", outfile);
+            if (PSLATEX_rotate)
+                std::fputs("%\n\\special{ps: currentpoint grestore moveto}%\n", outfile);
         }
         std::fputs("}\n", outfile);
     }

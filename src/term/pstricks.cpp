@@ -26,12 +26,18 @@ const char *const PSTRICKS_lines[] = {
 };
 
 const char *const PSTRICKS_points[] = {
-    "\\psset{dotstyle=square, dotangle=45}", "\\psset{dotstyle=+}",
-    "\\psset{dotstyle=square}",              "\\psset{dotstyle=+, dotangle=45}",
-    "\\psset{dotstyle=triangle}",            "\\psset{dotstyle=pentagon}",
-    "\\psset{dotstyle=o}",                   "\\psset{dotstyle=square*, dotangle=45}",
-    "\\psset{dotstyle=square*}",             "\\psset{dotstyle=triangle*}",
-    "\\psset{dotstyle=pentagon*}",           "\\psset{dotstyle=*}",
+    "\\psset{dotstyle=square, dotangle=45}",
+    "\\psset{dotstyle=+}",
+    "\\psset{dotstyle=square}",
+    "\\psset{dotstyle=+, dotangle=45}",
+    "\\psset{dotstyle=triangle}",
+    "\\psset{dotstyle=pentagon}",
+    "\\psset{dotstyle=o}",
+    "\\psset{dotstyle=square*, dotangle=45}",
+    "\\psset{dotstyle=square*}",
+    "\\psset{dotstyle=triangle*}",
+    "\\psset{dotstyle=pentagon*}",
+    "\\psset{dotstyle=*}",
 };
 
 unsigned int PSTRICKS_posx = 0, PSTRICKS_posy = 0;
@@ -55,7 +61,8 @@ void PSTRICKS_endline() {
 }
 
 void start_line() {
-    std::fprintf(outfile, "%s\\psline(%u,%u)", PSTRICKS_lines[PSTRICKS_type + 2], PSTRICKS_posx, PSTRICKS_posy);
+    std::fprintf(outfile, "%s\\psline(%u,%u)", PSTRICKS_lines[PSTRICKS_type + 2], PSTRICKS_posx,
+                 PSTRICKS_posy);
     PSTRICKS_linecount = 1;
 }
 
@@ -131,7 +138,8 @@ void PSTRICKS_point(unsigned int x, unsigned int y, int number) {
 }
 
 void PSTRICKS_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int head) {
-    std::fprintf(outfile, "\\psline[linestyle=solid]%s(%u,%u)(%u,%u)\n", head ? "{->}" : "", sx, sy, ex, ey);
+    std::fprintf(outfile, "\\psline[linestyle=solid]%s(%u,%u)(%u,%u)\n", head ? "{->}" : "", sx, sy,
+                 ex, ey);
     PSTRICKS_posx = ex;
     PSTRICKS_posy = ey;
     if (PSTRICKS_inline) PSTRICKS_after_arrow = true;

@@ -27,7 +27,7 @@ int hpdj_dpp = 4;
 int HP_COMP_MODE = 0;
 int hplj_dpp = 4;
 int hppj_font = 1;
-std::string hppj_text;   // the option word last accepted, or empty
+std::string hppj_text;  // the option word last accepted, or empty
 int pbm_font = 1;
 int pbm_mode = 0;
 // The page height in pixels of the current hpljii picture, for placing its texts.
@@ -184,7 +184,8 @@ void compress_to_TIFF(const std::vector<unsigned char> &in, std::vector<unsigned
             len++;
         }
         out.push_back(static_cast<unsigned char>(len - 1));
-        out.insert(out.end(), in.begin() + static_cast<long>(start), in.begin() + static_cast<long>(i));
+        out.insert(out.end(), in.begin() + static_cast<long>(start),
+                   in.begin() + static_cast<long>(i));
     }
 }
 
@@ -664,7 +665,7 @@ void HPPJlinetype(int linetype) {
 }
 
 void HPPJtext() {
-    static const int palette[8][3] = {{90, 88, 85}, {53, 8, 14}, {3, 26, 22}, {4, 4, 29},
+    static const int palette[8][3] = {{90, 88, 85}, {53, 8, 14}, {3, 26, 22},  {4, 4, 29},
                                       {53, 5, 25},  {2, 22, 64}, {89, 83, 13}, {4, 4, 6}};
     if (canvas_open) {
         put_esc("E");

@@ -1,7 +1,7 @@
 // The terminal table, terminal selection, output redirection, the test pattern, and the
 // point, arrow and do-nothing entries that drivers share.
-#include <cerrno>
 #include "term/term.h"
+#include <cerrno>
 
 #include <cmath>
 #include <cstdio>
@@ -12,19 +12,19 @@
 #include "settings/settings.h"
 #include "shell/util.h"
 #include "term/aifm.h"
-#include "term/dumb.h"
-#include "term/latex.h"
-#include "term/gpic.h"
-#include "term/mif.h"
-#include "term/hpgl.h"
-#include "term/metafont.h"
-#include "term/dxf.h"
-#include "term/post.h"
-#include "term/tpic.h"
 #include "term/bitmap.h"
-#include "term/raster.h"
+#include "term/dumb.h"
+#include "term/dxf.h"
+#include "term/gpic.h"
+#include "term/hpgl.h"
+#include "term/latex.h"
+#include "term/metafont.h"
+#include "term/mif.h"
+#include "term/post.h"
 #include "term/pstricks.h"
+#include "term/raster.h"
 #include "term/texdraw.h"
+#include "term/tpic.h"
 #include "term/unavailable.h"
 
 // Rows whose family is still to come use unavailable_* for their own entries and the
@@ -265,7 +265,8 @@ void init_terminal() {
 
 void list_terms() {
     fputs("\nAvailable terminal types:\n", stderr);
-    for (const term_entry &row : term_tbl) fprintf(stderr, "  %15s  %s\n", row.name, row.description);
+    for (const term_entry &row : term_tbl)
+        fprintf(stderr, "  %15s  %s\n", row.name, row.description);
     fputc('\n', stderr);
 }
 
@@ -454,9 +455,9 @@ void test_term() {
     // Arrows around (ax, ay); the one up and to the left has no head.
     t.linetype(0);
     const int64_t L = 5 * ht, M = 5 * vt;
-    const int64_t ends[8][2] = {{ax + L, ay},     {ax + L / 2, ay + M}, {ax, ay + M},
-                                {ax - L / 2, ay + M}, {ax - L, ay},     {ax - L, ay - M},
-                                {ax, ay - M},     {ax + L, ay - M}};
+    const int64_t ends[8][2] = {{ax + L, ay},         {ax + L / 2, ay + M}, {ax, ay + M},
+                                {ax - L / 2, ay + M}, {ax - L, ay},         {ax - L, ay - M},
+                                {ax, ay - M},         {ax + L, ay - M}};
     for (int k = 0; k < 8; k++)
         t.arrow(device_coord(ax), device_coord(ay), device_coord(ends[k][0]),
                 device_coord(ends[k][1]), k != 3);

@@ -32,10 +32,10 @@ constexpr int TERM_COUNT = 30;
 constexpr int TERM_OPTIONS_LIMIT = 1024;
 
 extern term_entry term_tbl[TERM_COUNT];
-extern int term;                 // index of the current row
-extern bool term_init;           // current terminal's init has run for the current output
-extern std::string term_options; // current options, in the form "set terminal NAME" accepts
-extern std::string outstr;       // "STDOUT", or the output file name between single quotes
+extern int term;                  // index of the current row
+extern bool term_init;            // current terminal's init has run for the current output
+extern std::string term_options;  // current options, in the form "set terminal NAME" accepts
+extern std::string outstr;        // "STDOUT", or the output file name between single quotes
 
 // Selection. change_term returns the row, -1 for no match, -2 for an ambiguous prefix.
 int change_term(const char *name, int length);

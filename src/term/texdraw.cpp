@@ -21,12 +21,18 @@ constexpr int TEXDRAW_PATH_POINTS = 5;
 // The open circles take their radius with "r:", as the filled ones do; "f:" is the fill
 // level and \lcir does not accept it.
 const char *const TEXDRAW_points[] = {
-    "\\rmove(0 4)\\htext{$\\Diamond$}", "\\htext{$+$}",
-    "\\rmove(0 4)\\htext{$\\Box$}",     "\\htext{$\\times$}",
-    "\\htext{$\\triangle$}",            "\\htext{$\\star$}",
-    "\\lcir r:9",                       "\\lcir r:12",
-    "\\lcir r:16",                      "\\fcir f:0.9 r:9",
-    "\\fcir f:0.9 r:12",                "\\fcir f:0.9 r:16",
+    "\\rmove(0 4)\\htext{$\\Diamond$}",
+    "\\htext{$+$}",
+    "\\rmove(0 4)\\htext{$\\Box$}",
+    "\\htext{$\\times$}",
+    "\\htext{$\\triangle$}",
+    "\\htext{$\\star$}",
+    "\\lcir r:9",
+    "\\lcir r:12",
+    "\\lcir r:16",
+    "\\fcir f:0.9 r:9",
+    "\\fcir f:0.9 r:12",
+    "\\fcir f:0.9 r:16",
 };
 
 unsigned int TEXDRAW_posx = 0, TEXDRAW_posy = 0;
@@ -64,7 +70,7 @@ long texpic_utf8_decode(const char *str, int *length) {
     if (c < 0x80) return c;
     int n;
     long cp;
-    unsigned char lo = 0x80, hi = 0xBF;   // range of the second byte
+    unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
     if (c >= 0xC2 && c <= 0xDF) {
         n = 2;
         cp = c & 0x1F;
@@ -83,7 +89,7 @@ long texpic_utf8_decode(const char *str, int *length) {
     }
     if (s[1] < lo || s[1] > hi) return -1;
     for (int i = 1; i < n; i++) {
-        if (!utf8_cont(s[i])) return -1;   // also stops at the terminating NUL
+        if (!utf8_cont(s[i])) return -1;  // also stops at the terminating NUL
         cp = (cp << 6) | (s[i] & 0x3F);
     }
     *length = n;
@@ -98,7 +104,9 @@ std::string tex_safe_text(const char *str) {
     int math_depth = 0;
     // What ends the open formula: "$", "\\)" or, for \ensuremath, its own closing brace.
     const char *math_close = "$";
-    auto is_letter = [](unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    auto is_letter = [](unsigned char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    };
     for (size_t i = 0; str[i] != '\0';) {
         unsigned char c = static_cast<unsigned char>(str[i]);
         if (c < 32 || c == 127) {
@@ -108,13 +116,13 @@ std::string tex_safe_text(const char *str) {
         } else if (c == '\\') {
             unsigned char next = static_cast<unsigned char>(str[i + 1]);
             if (next == '\0' || next < 32 || next >= 127) {
-                i++;   // a lone backslash would swallow the closing brace or a byte
+                i++;  // a lone backslash would swallow the closing brace or a byte
             } else if (is_letter(next)) {
                 size_t start = i + 1;
                 out += '\\';
                 for (i++; is_letter(static_cast<unsigned char>(str[i])); i++) out += str[i];
                 if (!math && str[i] == '{' && std::string(str + start, i - start) == "ensuremath") {
-                    math = true;   // the group that follows is a formula
+                    math = true;  // the group that follows is a formula
                     math_depth = depth + 1;
                     math_close = "";
                 }
@@ -159,7 +167,7 @@ std::string tex_safe_text(const char *str) {
                 math = false;
                 out += '$';
             } else {
-                out += "\\$";   // closing here would cross a group boundary
+                out += "\\$";  // closing here would cross a group boundary
             }
             i++;
         } else if (c == '%' || c == '#' || c == '&') {
@@ -201,7 +209,7 @@ std::string tex_safe_text(const char *str) {
 
 unsigned int texpic_scaled_size(unsigned int base, double factor) {
     double d = std::trunc(static_cast<double>(base) * factor);
-    if (!(d >= 1)) return 1;   // also NaN
+    if (!(d >= 1)) return 1;  // also NaN
     if (d >= 1e9) return 1000000000u;
     return static_cast<unsigned int>(d);
 }
@@ -255,7 +263,7 @@ void TEXDRAW_reset() {
 
 void TEXDRAW_linetype(int lt) {
     TEXDRAW_endline();
-    if (lt < -2) lt = -2;   // below the border type nothing is defined
+    if (lt < -2) lt = -2;  // below the border type nothing is defined
     TEXDRAW_type = lt <= TEXDRAW_ROW_MAXTYPE ? lt : lt % 3;
 }
 

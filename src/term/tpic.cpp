@@ -18,7 +18,7 @@ namespace {
 constexpr unsigned TPIC_XMAX = 5000, TPIC_YMAX = 3000;
 // Milli-inches; TeX holds no dimension beyond 16383.99pt (about 226 inches).
 constexpr unsigned TPIC_COORD_MAX = 200000;
-constexpr int TPIC_SIZE_MAX = 10000;      // point size and line width: 10 inches
+constexpr int TPIC_SIZE_MAX = 10000;  // point size and line width: 10 inches
 constexpr double TPIC_INTERVAL_MIN = 0.000001, TPIC_INTERVAL_MAX = 100.0;
 constexpr int TPIC_PATH_POINTS = 100;
 
@@ -38,8 +38,8 @@ int tpic_justify = 0;
 enum { TPIC_SOLID = 0, TPIC_DOTTED = 1, TPIC_DASHED = 2, TPIC_DASH_DOT2 = 3, TPIC_DASH_DOT3 = 4 };
 
 struct tpic_line_style {
-    int width_kind;      // 1, 3 or 5 times the line width
-    int interval_kind;   // times the interval
+    int width_kind;     // 1, 3 or 5 times the line width
+    int interval_kind;  // times the interval
     int style;
 };
 
@@ -60,26 +60,65 @@ int tpic_pen_width(int kind) {
 }
 
 enum tpic_shape {
-    DIAMOND, PLUS, BOX, TIMES, TRIANGLE, STAR, HEXAGON, CIRCLE, DOUBLE_CIRCLE, CIRCLE_VBAR,
-    CIRCLE_HBAR, CIRCLE_PLUS, CIRCLE_TIMES, CIRCLE_STAR, CIRCLE_DOT, CIRCLE_DIAMOND, CIRCLE_BOX,
-    CIRCLE_TRIANGLE, CIRCLE_HEXAGON, CIRCLE_PLUS_TIMES
+    DIAMOND,
+    PLUS,
+    BOX,
+    TIMES,
+    TRIANGLE,
+    STAR,
+    HEXAGON,
+    CIRCLE,
+    DOUBLE_CIRCLE,
+    CIRCLE_VBAR,
+    CIRCLE_HBAR,
+    CIRCLE_PLUS,
+    CIRCLE_TIMES,
+    CIRCLE_STAR,
+    CIRCLE_DOT,
+    CIRCLE_DIAMOND,
+    CIRCLE_BOX,
+    CIRCLE_TRIANGLE,
+    CIRCLE_HEXAGON,
+    CIRCLE_PLUS_TIMES
 };
 
 struct tpic_point_type {
-    int fill;   // 0: thick pen, 1: open (white shade), 3: filled
-    int size;   // 1: point size, 2: times 1.4142, 3: twice
+    int fill;  // 0: thick pen, 1: open (white shade), 3: filled
+    int size;  // 1: point size, 2: times 1.4142, 3: twice
     tpic_shape shape;
 };
 
 const tpic_point_type tpic_point[30] = {
-    {1, 2, DIAMOND},        {0, 2, PLUS},           {1, 2, BOX},           {0, 2, TIMES},
-    {1, 2, TRIANGLE},       {0, 2, STAR},           {1, 1, CIRCLE},        {1, 2, CIRCLE},
-    {1, 3, CIRCLE},         {3, 1, CIRCLE},         {3, 2, CIRCLE},        {3, 3, CIRCLE},
-    {3, 2, DIAMOND},        {3, 2, BOX},            {3, 2, TRIANGLE},      {1, 2, HEXAGON},
-    {3, 2, HEXAGON},        {1, 2, DOUBLE_CIRCLE},  {1, 2, CIRCLE_VBAR},   {1, 2, CIRCLE_HBAR},
-    {1, 2, CIRCLE_PLUS},    {1, 2, CIRCLE_TIMES},   {1, 2, CIRCLE_STAR},   {3, 2, DOUBLE_CIRCLE},
-    {1, 2, CIRCLE_DOT},     {1, 2, CIRCLE_DIAMOND}, {1, 2, CIRCLE_BOX},    {1, 2, CIRCLE_TRIANGLE},
-    {1, 2, CIRCLE_HEXAGON}, {1, 2, CIRCLE_PLUS_TIMES},
+    {1, 2, DIAMOND},
+    {0, 2, PLUS},
+    {1, 2, BOX},
+    {0, 2, TIMES},
+    {1, 2, TRIANGLE},
+    {0, 2, STAR},
+    {1, 1, CIRCLE},
+    {1, 2, CIRCLE},
+    {1, 3, CIRCLE},
+    {3, 1, CIRCLE},
+    {3, 2, CIRCLE},
+    {3, 3, CIRCLE},
+    {3, 2, DIAMOND},
+    {3, 2, BOX},
+    {3, 2, TRIANGLE},
+    {1, 2, HEXAGON},
+    {3, 2, HEXAGON},
+    {1, 2, DOUBLE_CIRCLE},
+    {1, 2, CIRCLE_VBAR},
+    {1, 2, CIRCLE_HBAR},
+    {1, 2, CIRCLE_PLUS},
+    {1, 2, CIRCLE_TIMES},
+    {1, 2, CIRCLE_STAR},
+    {3, 2, DOUBLE_CIRCLE},
+    {1, 2, CIRCLE_DOT},
+    {1, 2, CIRCLE_DIAMOND},
+    {1, 2, CIRCLE_BOX},
+    {1, 2, CIRCLE_TRIANGLE},
+    {1, 2, CIRCLE_HEXAGON},
+    {1, 2, CIRCLE_PLUS_TIMES},
 };
 
 term_entry &row() { return term_tbl[term]; }
@@ -88,7 +127,7 @@ unsigned coord(unsigned v) { return v > TPIC_COORD_MAX ? TPIC_COORD_MAX : v; }
 
 unsigned scaled_size(double base, double factor) {
     double d = std::trunc(base * factor);
-    if (!(d > 0)) return 0;   // the renderer reports a picture without area
+    if (!(d > 0)) return 0;  // the renderer reports a picture without area
     if (d > TPIC_COORD_MAX) return TPIC_COORD_MAX;
     return static_cast<unsigned>(d);
 }
@@ -104,29 +143,68 @@ void S(double v) { std::fprintf(outfile, "\\special{sh %f}", v); }
 
 void tpic_diamond(int s) {
     int d = static_cast<int>(1.4142 * s);
-    P(0, d); P(-d, 0); P(0, -d); P(d, 0); P(0, d); F();
+    P(0, d);
+    P(-d, 0);
+    P(0, -d);
+    P(d, 0);
+    P(0, d);
+    F();
 }
 void tpic_plus(int s) {
-    P(0, s); P(0, -s); F(); P(s, 0); P(-s, 0); F();
+    P(0, s);
+    P(0, -s);
+    F();
+    P(s, 0);
+    P(-s, 0);
+    F();
 }
 void tpic_box(int s) {
-    P(s, s); P(-s, s); P(-s, -s); P(s, -s); P(s, s); F();
+    P(s, s);
+    P(-s, s);
+    P(-s, -s);
+    P(s, -s);
+    P(s, s);
+    F();
 }
 void tpic_times(int s) {
     int d = static_cast<int>(s / 1.4142);
-    P(d, d); P(-d, -d); F(); P(d, -d); P(-d, d); F();
+    P(d, d);
+    P(-d, -d);
+    F();
+    P(d, -d);
+    P(-d, d);
+    F();
 }
 void tpic_triangle(int s) {
     int h = static_cast<int>(s / 1.6119), w = static_cast<int>(1.7321 * h);
-    P(0, -2 * h); P(-w, h); P(w, h); P(0, -2 * h); F();
+    P(0, -2 * h);
+    P(-w, h);
+    P(w, h);
+    P(0, -2 * h);
+    F();
 }
 void tpic_star(int s) {
     int h = s / 2, w = static_cast<int>(1.7321 * h);
-    P(0, 2 * h); P(0, -2 * h); F(); P(w, h); P(-w, -h); F(); P(w, -h); P(-w, h); F();
+    P(0, 2 * h);
+    P(0, -2 * h);
+    F();
+    P(w, h);
+    P(-w, -h);
+    F();
+    P(w, -h);
+    P(-w, h);
+    F();
 }
 void tpic_hexagon(int s) {
     int h = s / 2, w = static_cast<int>(1.7321 * h);
-    P(0, 2 * h); P(-w, h); P(-w, -h); P(0, -2 * h); P(w, -h); P(w, h); P(0, 2 * h); F();
+    P(0, 2 * h);
+    P(-w, h);
+    P(-w, -h);
+    P(0, -2 * h);
+    P(w, -h);
+    P(w, h);
+    P(0, 2 * h);
+    F();
 }
 
 void tpic_shape_at(tpic_shape shape, int s) {
@@ -139,24 +217,72 @@ void tpic_shape_at(tpic_shape shape, int s) {
     case STAR: tpic_star(s); break;
     case HEXAGON: tpic_hexagon(s); break;
     case CIRCLE: A(s); break;
-    case DOUBLE_CIRCLE: A(s); S(0); A(s / 2); break;
-    case CIRCLE_VBAR: A(s); P(0, s); P(0, -s); F(); break;
-    case CIRCLE_HBAR: A(s); P(s, 0); P(-s, 0); F(); break;
-    case CIRCLE_PLUS: A(s); tpic_plus(s); break;
-    case CIRCLE_TIMES: A(s); tpic_times(s); break;
-    case CIRCLE_STAR: A(s); tpic_star(s); break;
-    case CIRCLE_DOT: A(s); S(1); A(s / 2); break;
-    case CIRCLE_DIAMOND: A(s); S(1); tpic_diamond(static_cast<int>(s / 1.5)); break;
-    case CIRCLE_BOX: A(s); S(1); tpic_box(static_cast<int>(s / 1.5)); break;
-    case CIRCLE_TRIANGLE: A(s); S(1); tpic_triangle(static_cast<int>(s / 1.5)); break;
-    case CIRCLE_HEXAGON: A(s); S(1); tpic_hexagon(static_cast<int>(s / 1.2)); break;
-    case CIRCLE_PLUS_TIMES: A(s); tpic_plus(s); tpic_times(s); break;
+    case DOUBLE_CIRCLE:
+        A(s);
+        S(0);
+        A(s / 2);
+        break;
+    case CIRCLE_VBAR:
+        A(s);
+        P(0, s);
+        P(0, -s);
+        F();
+        break;
+    case CIRCLE_HBAR:
+        A(s);
+        P(s, 0);
+        P(-s, 0);
+        F();
+        break;
+    case CIRCLE_PLUS:
+        A(s);
+        tpic_plus(s);
+        break;
+    case CIRCLE_TIMES:
+        A(s);
+        tpic_times(s);
+        break;
+    case CIRCLE_STAR:
+        A(s);
+        tpic_star(s);
+        break;
+    case CIRCLE_DOT:
+        A(s);
+        S(1);
+        A(s / 2);
+        break;
+    case CIRCLE_DIAMOND:
+        A(s);
+        S(1);
+        tpic_diamond(static_cast<int>(s / 1.5));
+        break;
+    case CIRCLE_BOX:
+        A(s);
+        S(1);
+        tpic_box(static_cast<int>(s / 1.5));
+        break;
+    case CIRCLE_TRIANGLE:
+        A(s);
+        S(1);
+        tpic_triangle(static_cast<int>(s / 1.5));
+        break;
+    case CIRCLE_HEXAGON:
+        A(s);
+        S(1);
+        tpic_hexagon(static_cast<int>(s / 1.2));
+        break;
+    case CIRCLE_PLUS_TIMES:
+        A(s);
+        tpic_plus(s);
+        tpic_times(s);
+        break;
     }
 }
 
 void tpic_write_points() {
     for (int i = 0; i < tpic_linecount; i++)
-        std::fprintf(outfile, "\\put(%u,%u){\\special{pa 0 0}}%%\n", tpic_path[i][0], tpic_path[i][1]);
+        std::fprintf(outfile, "\\put(%u,%u){\\special{pa 0 0}}%%\n", tpic_path[i][0],
+                     tpic_path[i][1]);
 }
 
 void tpic_endline() {
@@ -200,19 +326,21 @@ bool tpic_option_value(double *value, int *at) {
 }  // namespace
 
 void TPIC_options() {
-    TPIC_write_options();   // stands if an option below fails
+    TPIC_write_options();  // stands if an option below fails
     int pointsize = tpic_pointsize, linewidth = tpic_linewidth;
     double interval = tpic_interval;
     double v;
     int at = 0;
     if (tpic_option_value(&v, &at)) {
         double d = std::trunc(v);
-        if (d > TPIC_SIZE_MAX) int_error(strprintf("point size must be at most %d milli-inches", TPIC_SIZE_MAX), at);
+        if (d > TPIC_SIZE_MAX)
+            int_error(strprintf("point size must be at most %d milli-inches", TPIC_SIZE_MAX), at);
         if (d > 0) pointsize = static_cast<int>(d);
         if (tpic_option_value(&v, &at)) {
             d = std::trunc(v);
             if (d > TPIC_SIZE_MAX)
-                int_error(strprintf("line width must be at most %d milli-inches", TPIC_SIZE_MAX), at);
+                int_error(strprintf("line width must be at most %d milli-inches", TPIC_SIZE_MAX),
+                          at);
             if (d > 0) linewidth = static_cast<int>(d);
             if (tpic_option_value(&v, &at)) {
                 // Printed with six decimals, so smaller intervals would read back as zero.
@@ -234,9 +362,10 @@ void TPIC_init() {
     tpic_posx = tpic_posy = 0;
     TPIC_linetype(-1);
     std::fputs("% TRELVIX: LaTeX picture using tpic \\specials\n", outfile);
-    std::fprintf(outfile, "%%          with %d point types and %d line types\n", tpic_point_types, tpic_numlines - 2);
-    std::fprintf(outfile, "%% Options: pointsize = %d, linewidth = %d, interval = %f\n", tpic_pointsize,
-                 tpic_linewidth, tpic_interval);
+    std::fprintf(outfile, "%%          with %d point types and %d line types\n", tpic_point_types,
+                 tpic_numlines - 2);
+    std::fprintf(outfile, "%% Options: pointsize = %d, linewidth = %d, interval = %f\n",
+                 tpic_pointsize, tpic_linewidth, tpic_interval);
     std::fputs("% To change above options, say:\n", outfile);
     std::fputs("% set terminal tpic pointsize_value linewidth_value interval_value\n", outfile);
     std::fputs("% (pointsize and linewidth - integers in milli-inches.\n", outfile);
@@ -268,8 +397,8 @@ void TPIC_graphics() {
         {"% ", X, Y - 912, 0, 533, "trim top & bottom margins"},
     };
     for (const head &h : heads)
-        std::fprintf(outfile, "%s\\begin{picture}(%lld,%lld)(%lld,%lld)%% %s\n", h.prefix, h.w, h.h, h.x, h.y,
-                     h.comment);
+        std::fprintf(outfile, "%s\\begin{picture}(%lld,%lld)(%lld,%lld)%% %s\n", h.prefix, h.w, h.h,
+                     h.x, h.y, h.comment);
     std::fputs("\\tenrm%\n", outfile);
 }
 
@@ -320,7 +449,7 @@ void TPIC_point(unsigned int x, unsigned int y, int number) {
             std::fprintf(outfile, "\\special{pn %d}", tpic_linewidth);
             S(p.fill == 3 ? 1 : 0);
         }
-        int s = p.size == 1 ? tpic_pointsize
+        int s = p.size == 1   ? tpic_pointsize
                 : p.size == 2 ? static_cast<int>(1.4142 * tpic_pointsize)
                               : 2 * tpic_pointsize;
         tpic_shape_at(p.shape, s);
@@ -329,7 +458,7 @@ void TPIC_point(unsigned int x, unsigned int y, int number) {
 }
 
 void TPIC_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int head) {
-    tpic_endline();   // the arrow's \put must not land inside an open path
+    tpic_endline();  // the arrow's \put must not land inside an open path
     best_latex_arrow(coord(sx), coord(sy), coord(ex), coord(ey), LATEX_ARROW_TPIC, head);
     tpic_posx = coord(ex);
     tpic_posy = coord(ey);

@@ -15,4 +15,5 @@ void unavailable_entry(unsigned int x, unsigned int y);
 void unavailable_entry(int type);
 void unavailable_entry(unsigned int x, unsigned int y, const char *str);
 void unavailable_entry(unsigned int x, unsigned int y, int number);
-void unavailable_entry(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int head);
+void unavailable_entry(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey,
+                       int head);

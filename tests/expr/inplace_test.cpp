@@ -19,7 +19,8 @@ bool same_value(const num_value &a, const num_value &b) {
     if (a.kind != b.kind) return false;
     if (a.kind == NUM_INT) return a.ival == b.ival;
     // Bit for bit, so that signed zeros and NaNs count.
-    return std::memcmp(&a.re, &b.re, sizeof a.re) == 0 && std::memcmp(&a.im, &b.im, sizeof a.im) == 0;
+    return std::memcmp(&a.re, &b.re, sizeof a.re) == 0 &&
+           std::memcmp(&a.im, &b.im, sizeof a.im) == 0;
 }
 
 void expect_same(const outcome &loop, const outcome &row, const std::string &what) {
@@ -45,9 +46,7 @@ outcome run(const std::vector<num_value> &start, F body) {
     ::testing::internal::CaptureStderr();
     try {
         body();
-    } catch (const command_abort &) {
-        o.report = "aborted";
-    }
+    } catch (const command_abort &) { o.report = "aborted"; }
     o.report += ::testing::internal::GetCapturedStderr();
     o.sp = s_p;
     o.undef = undefined;
@@ -68,9 +67,7 @@ void compare(int op, const argument &arg, const std::vector<num_value> &start,
     int step = 0;
     outcome row = run(start, [&] { step = ft[op].func(&copy); });
     expect_same(loop, row, std::string(ft[op].name) + " " + what);
-    if (row.report.empty()) {
-        EXPECT_EQ(step, 1) << ft[op].name;
-    }
+    if (row.report.empty()) { EXPECT_EQ(step, 1) << ft[op].name; }
 }
 
 num_value I(int32_t i) {
@@ -89,8 +86,10 @@ std::string text_of(const num_value &v) {
 
 TEST(InPlace, ArithmeticMatchesTheHandlers) {
     const num_value values[] = {
-        I(0), I(1), I(-1), I(7), I(-7), I(3), I(INT32_MAX), I(INT32_MIN), I(65537),
-        C(0, 0), C(-0.0, 0), C(2.5, 0), C(-2, 0), C(1, 2), C(0, -1.5), C(1e200, 1e200),
+        I(0),         I(1),           I(-1),        I(7),
+        I(-7),        I(3),           I(INT32_MAX), I(INT32_MIN),
+        I(65537),     C(0, 0),        C(-0.0, 0),   C(2.5, 0),
+        C(-2, 0),     C(1, 2),        C(0, -1.5),   C(1e200, 1e200),
         C(1e-200, 0), C(INFINITY, 0), C(NAN, 1),
     };
     const int binary[] = {OP_PLUS, OP_MINUS, OP_MULT, OP_DIV};

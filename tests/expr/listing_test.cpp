@@ -70,15 +70,17 @@ TEST(DispAt, ListsOperandsJumpsAndCallBodies) {
               "\n\tpushc 1\n\tjtern +3\n\tpushc 2.5\n\tjump +2\n\tpushc {1.0, 2.0}\n");
     EXPECT_EQ(listing("lx && ly || lz"),
               "\n\tpush lx\n\tjumpz +2\n\tpush ly\n\tbool\n\tjumpnz +2\n\tpush lz\n\tbool\n");
-    EXPECT_EQ(listing("nodef(1,2)"), "\n\tpushc 1\n\tpushc 2\n\tpushc 2\n\tcalln nodef (undefined)\n");
+    EXPECT_EQ(listing("nodef(1,2)"),
+              "\n\tpushc 1\n\tpushc 2\n\tpushc 2\n\tcalln nodef (undefined)\n");
     EXPECT_EQ(listing("-!~sin(0)"), "\n\tpushc 0\n\tsin\n\tbnot\n\tlnot\n\tuminus\n");
 }
 
 TEST(DispAt, ExpandsNestedBodiesThreeLevelsDeep) {
     define_function("loop_f", {"x"}, "loop_f(x)");
-    EXPECT_EQ(listing("loop_f(1)"),
-              "\n\tpushc 1\n\tcall loop_f\n\t  pushd1 1 dummy\n\t  call loop_f\n"
-              "\t    pushd1 1 dummy\n\t    call loop_f\n\t      pushd1 1 dummy\n\t      call loop_f\n");
+    EXPECT_EQ(
+        listing("loop_f(1)"),
+        "\n\tpushc 1\n\tcall loop_f\n\t  pushd1 1 dummy\n\t  call loop_f\n"
+        "\t    pushd1 1 dummy\n\t    call loop_f\n\t      pushd1 1 dummy\n\t      call loop_f\n");
 }
 
 TEST(DispAt, ThirdDummyIsPushedByIndex) {
@@ -113,7 +115,7 @@ TEST(ConstExpress, RefusesEmptyAndUndefined) {
     scan_text("1+2 ;");
     const_express(&v);
     EXPECT_EQ(v.ival, 3);
-    EXPECT_EQ(c_token, 3);   // left on the ";"
+    EXPECT_EQ(c_token, 3);  // left on the ";"
     for (const char *bad : {"", ";", "1/0"}) {
         scan_text(bad);
         ::testing::internal::CaptureStderr();

@@ -44,12 +44,12 @@ const op_case op_cases[] = {
     {"2**10", INT, 1024, 0, 0},
     {"2**31", INT, INT32_MIN, 0, 0},
     {"2**32", INT, 0, 0, 0},
-    {"3**40", INT, 689956897, 0, 0},   // 3^40 mod 2^32
+    {"3**40", INT, 689956897, 0, 0},  // 3^40 mod 2^32
     {"(-1)**2147483647", INT, -1, 0, 0},
     {"0**0", INT, 1, 0, 0},
     {"2**-2", CMPLX, 0, 0.25, 0},
     {"(-2)**-3", CMPLX, 0, -0.125, 0},
-    {"3**-21", CMPLX, 0, 1.0 / 10460353203.0, 0},   // 3^21 does not fit in 32 bits
+    {"3**-21", CMPLX, 0, 1.0 / 10460353203.0, 0},  // 3^21 does not fit in 32 bits
     {"0**-1", UNDEF, 0, 0, 0},
     {"2**0.5", CMPLX, 0, 1.4142135623730951, 0},
     {"{0,1}**2", CMPLX, 0, -1, 1.2246467991473532e-16},
@@ -58,7 +58,7 @@ const op_case op_cases[] = {
     {"{0,0}**-1", UNDEF, 0, 0, 0},
     {"(-8)**(1.0/3)", CMPLX, 0, 1.0, 1.7320508075688772},
     {"2**{0,1}", CMPLX, 0, 0.7692389013639721, 0.6389612763136348},
-    {"0**0.5", UNDEF, 0, 0, 0},   // the logarithm of the zero base
+    {"0**0.5", UNDEF, 0, 0, 0},  // the logarithm of the zero base
     {"10.0**400", UNDEF, 0, 0, 0},
     // precedence and associativity
     {"2**3**2", INT, 512, 0, 0},
@@ -88,7 +88,7 @@ const op_case op_cases[] = {
     {"{1,2}+1", CMPLX, 0, 2, 2},
     {"{1,2}-{3,5}", CMPLX, 0, -2, -3},
     {"{1,2}*{3,4}", CMPLX, 0, -5, 10},
-    {"1e39", UNDEF, 0, 0, 0},      // beyond the plottable range
+    {"1e39", UNDEF, 0, 0, 0},  // beyond the plottable range
     {"-1e39", UNDEF, 0, 0, 0},
     {"1e38", CMPLX, 0, 1e38, 0},
     // comparisons
@@ -104,7 +104,7 @@ const op_case op_cases[] = {
     {"3&&4", INT, 1, 0, 0},
     {"0||7", INT, 1, 0, 0},
     {"0||0", INT, 0, 0, 0},
-    {"0&&1.5", INT, 0, 0, 0},   // right operand never evaluated
+    {"0&&1.5", INT, 0, 0, 0},  // right operand never evaluated
     {"1||1.5", INT, 1, 0, 0},
     {"!0", INT, 1, 0, 0},
     {"5|2", INT, 7, 0, 0},
@@ -115,7 +115,7 @@ const op_case op_cases[] = {
     {"0?2:0?4:5", INT, 5, 0, 0},
     {"0||1?10:20", INT, 10, 0, 0},
     {"1?0?7:8:9", INT, 8, 0, 0},
-    {"0?1/0:4", INT, 4, 0, 0},   // the branch not taken cannot make the result undefined
+    {"0?1/0:4", INT, 4, 0, 0},  // the branch not taken cannot make the result undefined
 };
 
 void PrintTo(const op_case &c, std::ostream *os) { *os << c.text; }
@@ -184,10 +184,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ErrorCase, ::testing::ValuesIn(error_cases));
 
 TEST(ActionTable, OverflowsAfter150Entries) {
     std::string e = "1";
-    for (int i = 0; i < 74; i++) e += "+1";   // 149 entries
+    for (int i = 0; i < 74; i++) e += "+1";  // 149 entries
     EXPECT_EQ(eval_text(e).v.ival, 75);
     ::testing::internal::CaptureStderr();
-    EXPECT_THROW(eval_text(e + "+1"), command_abort);   // 151
+    EXPECT_THROW(eval_text(e + "+1"), command_abort);  // 151
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("action table overflow"),
               std::string::npos);
 }
@@ -286,7 +286,7 @@ TEST(Evaluation, UndefinedFlagIsClearedByTheNextEvaluation) {
     EXPECT_TRUE(eval_text("1/0").undef);
     EXPECT_FALSE(eval_text("1").undef);
     EXPECT_TRUE(eval_text("log(0)").undef);
-    EXPECT_FALSE(eval_text("exp(-1000)").undef);   // underflow to 0 is a usable value
+    EXPECT_FALSE(eval_text("exp(-1000)").undef);  // underflow to 0 is a usable value
     EXPECT_TRUE(eval_text("exp(1000)").undef);
 }
 

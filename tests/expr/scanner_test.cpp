@@ -15,8 +15,7 @@ std::vector<std::string> scan(const std::string &text) {
     input_line[LINE_CAPACITY] = '\0';
     num_tokens = scanner(input_line);
     std::vector<std::string> out;
-    for (int i = 0; i < num_tokens; i++)
-    {
+    for (int i = 0; i < num_tokens; i++) {
         std::string t = token[i].is_word ? std::string() : std::string("#");
         t.append(token_text(i));
         out.push_back(t);
@@ -60,10 +59,10 @@ TEST(Scanner, NumberValues) {
         int kind;
         double value;
     } cases[] = {
-        {"12", NUM_INT, 12},     {"2147483647", NUM_INT, 2147483647.0},
-        {"12.", NUM_CMPLX, 12},  {".5", NUM_CMPLX, 0.5},
+        {"12", NUM_INT, 12},      {"2147483647", NUM_INT, 2147483647.0},
+        {"12.", NUM_CMPLX, 12},   {".5", NUM_CMPLX, 0.5},
         {"1e3", NUM_CMPLX, 1000}, {"1E-3", NUM_CMPLX, 0.001},
-        {".", NUM_CMPLX, 0},     {"2147483648.0", NUM_CMPLX, 2147483648.0},
+        {".", NUM_CMPLX, 0},      {"2147483648.0", NUM_CMPLX, 2147483648.0},
     };
     for (const auto &c : cases) {
         scan(c.text);
@@ -105,9 +104,10 @@ TEST(Scanner, EndMarkerSitsAtTheComment) {
 }
 
 TEST(Scanner, ErrorsAbandonTheLine) {
-    const char *bad[] = {"print 1 $ 2", "print 2147483648", "print 99999999999999999999",
-                         "print 1e", "print 1e+", "print {1}", "print {1,2", "a = `date`",
-                         "print \x01", "print \xc3\xa9", "print \\"};
+    const char *bad[] = {"print 1 $ 2",    "print 2147483648", "print 99999999999999999999",
+                         "print 1e",       "print 1e+",        "print {1}",
+                         "print {1,2",     "a = `date`",       "print \x01",
+                         "print \xc3\xa9", "print \\"};
     for (const char *b : bad) EXPECT_THROW(scan(b), command_abort) << b;
 }
 
@@ -116,11 +116,11 @@ TEST(Tokens, AbbreviationRule) {
         const char *word, *keyword;
         bool match;
     } cases[] = {
-        {"h", "h$elp", true},     {"help", "h$elp", true},  {"hel", "h$elp", true},
-        {"hx", "h$elp", false},   {"helpx", "h$elp", false}, {"e", "ex$it", false},
-        {"ex", "ex$it", true},    {"exi", "ex$it", true},   {"test", "test", true},
-        {"tes", "test", false},   {"tests", "test", false}, {"Plot", "p$lot", false},
-        {"sh", "sh$ow", true},    {"she", "sh$ow", false},  {"she", "she$ll", true},
+        {"h", "h$elp", true},   {"help", "h$elp", true},   {"hel", "h$elp", true},
+        {"hx", "h$elp", false}, {"helpx", "h$elp", false}, {"e", "ex$it", false},
+        {"ex", "ex$it", true},  {"exi", "ex$it", true},    {"test", "test", true},
+        {"tes", "test", false}, {"tests", "test", false},  {"Plot", "p$lot", false},
+        {"sh", "sh$ow", true},  {"she", "sh$ow", false},   {"she", "she$ll", true},
     };
     for (const auto &c : cases) {
         scan(c.word);
@@ -128,7 +128,7 @@ TEST(Tokens, AbbreviationRule) {
     }
     scan("12");
     EXPECT_FALSE(almost_equals(0, "1$2"));
-    EXPECT_FALSE(almost_equals(1, "$"));   // the end marker matches nothing
+    EXPECT_FALSE(almost_equals(1, "$"));  // the end marker matches nothing
 }
 
 TEST(Tokens, Definitions) {
@@ -136,9 +136,9 @@ TEST(Tokens, Definitions) {
         const char *line;
         bool def;
     } cases[] = {
-        {"a = 1", true},          {"f(x) = x", true},       {"f(a,b,c,d) = 1", true},
-        {"f(x,) = 1", false},     {"f(1) = 1", false},      {"a == 1", false},
-        {"print a = 1", false},   {"f(x)", false},          {"3 = 4", false},
+        {"a = 1", true},        {"f(x) = x", true},  {"f(a,b,c,d) = 1", true},
+        {"f(x,) = 1", false},   {"f(1) = 1", false}, {"a == 1", false},
+        {"print a = 1", false}, {"f(x)", false},     {"3 = 4", false},
     };
     for (const auto &c : cases) {
         scan(c.line);

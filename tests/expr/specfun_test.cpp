@@ -22,23 +22,21 @@ struct ref1 {
 };
 
 // Relative comparison; near 0 the tolerance becomes absolute.
-void expect_close(double got, double want, double rel, const char *what, double x)
-{
+void expect_close(double got, double want, double rel, const char *what, double x) {
     double tol = rel * std::fmax(std::fabs(want), 1.0e-300);
     EXPECT_NEAR(got, want, tol) << what << "(" << x << ")";
 }
 
 }  // namespace
 
-TEST(LogGamma, MatchesReferenceValues)
-{
+TEST(LogGamma, MatchesReferenceValues) {
     // The Lanczos series with g = 7 and nine terms is good to about 1e-15.
     const ref1 cases[] = {
         {1.0, 0.0},
         {2.0, 0.0},
-        {0.5, 0.5723649429247004},   // ln sqrt(pi)
+        {0.5, 0.5723649429247004},  // ln sqrt(pi)
         {1.5, -0.12078223763524543},
-        {5.0, 3.178053830347945},     // ln 24
+        {5.0, 3.178053830347945},  // ln 24
         {10.1, 13.027526738633238},
         {100.0, 359.1342053695754},
         {0.001, 6.907178885383854},
@@ -55,15 +53,14 @@ TEST(LogGamma, MatchesReferenceValues)
     EXPECT_NEAR(lngamma(1), 0.0, 1e-14);
 }
 
-TEST(Gamma, ValuesAndSigns)
-{
+TEST(Gamma, ValuesAndSigns) {
     const ref1 cases[] = {
         {5.0, 24.0},
-        {0.5, 1.7724538509055159},   // sqrt(pi)
+        {0.5, 1.7724538509055159},  // sqrt(pi)
         {1.5, 0.886226925452758},
         {1.0 / 3.0, 2.678938534707748},
         {10.1, 454760.7514415857},
-        {34.0, 8.683317618811887e+36},   // 33!, ln gamma = 85.05 still below 88
+        {34.0, 8.683317618811887e+36},  // 33!, ln gamma = 85.05 still below 88
         {-0.5, -3.544907701811032},     // -2 sqrt(pi): the reflection gives the sign
         {-1.5, 2.3632718012073544},
         {-2.5, -0.9453087204829417},
@@ -80,12 +77,12 @@ TEST(Gamma, ValuesAndSigns)
     EXPECT_EQ(specfun::signgam, 1);
 }
 
-TEST(Gamma, PolesAndOverflowAreUndefined)
-{
+TEST(Gamma, PolesAndOverflowAreUndefined) {
     // 35: ln gamma = 88.58 > 88. -1e20 and -2^60 are integers: the argument of the sine must
     // be reduced exactly or those poles are missed.
-    const double xs[] = {0.0, -0.0, -1.0, -3.0, -100.0, 35.0, 200.0, -1e20, -1152921504606846976.0,
-                         INFINITY, -INFINITY, NAN};
+    const double xs[] = {
+        0.0,      -0.0,      -1.0, -3.0, -100.0, 35.0, 200.0, -1e20, -1152921504606846976.0,
+        INFINITY, -INFINITY, NAN};
     for (double x : xs) {
         bool u = false;
         gamma_value(x, u);
@@ -99,22 +96,18 @@ TEST(Gamma, PolesAndOverflowAreUndefined)
     }
 }
 
-TEST(IncompleteGamma, SeriesAndContinuedFraction)
-{
+TEST(IncompleteGamma, SeriesAndContinuedFraction) {
     struct ref2 {
         double a, x, want;
     };
     // x < a + 2 takes the series, x > 1 and x >= a + 2 the fraction; both stop at a relative
     // step of 2^-23, so they are good to a few times 1e-7.
     const ref2 cases[] = {
-        {1, 1, 0.6321205588285577},   // 1 - 1/e
-        {3, 2, 0.3233235838169364},
-        {10, 3, 0.0011024881301153755},
-        {5, 10, 0.9707473119230389},
-        {0.5, 4, 0.9953222650189527},   // erf(2)
-        {30, 39, 0.9408827202764667},   // x > 38 with a large a is not 1
-        {40, 45, 0.7916181799674082},
-        {2, 1e6, 1.0},
+        {1, 1, 0.6321205588285577},  // 1 - 1/e
+        {3, 2, 0.3233235838169364},   {10, 3, 0.0011024881301153755},
+        {5, 10, 0.9707473119230389},  {0.5, 4, 0.9953222650189527},  // erf(2)
+        {30, 39, 0.9408827202764667},  // x > 38 with a large a is not 1
+        {40, 45, 0.7916181799674082}, {2, 1e6, 1.0},
     };
     for (const auto &c : cases) {
         bool u = true;
@@ -125,8 +118,7 @@ TEST(IncompleteGamma, SeriesAndContinuedFraction)
     EXPECT_EQ(igamma(2, 0), 0.0);
 }
 
-TEST(IncompleteGamma, FailuresAreUndefined)
-{
+TEST(IncompleteGamma, FailuresAreUndefined) {
     struct args {
         double a, x;
     };
@@ -140,8 +132,7 @@ TEST(IncompleteGamma, FailuresAreUndefined)
     }
 }
 
-TEST(IncompleteBeta, MatchesExactSums)
-{
+TEST(IncompleteBeta, MatchesExactSums) {
     struct ref3 {
         double a, b, x, want;
     };
@@ -151,11 +142,11 @@ TEST(IncompleteBeta, MatchesExactSums)
         {2, 3, 0, 0.0},
         {3, 5, 0.4, 0.5800960000000001},
         {10, 4, 0.7, 0.42060564576099985},
-        {2.5, 1, 0.3, 0.049295030175464945},   // x^a
-        {0.5, 0.5, 0.25, 1.0 / 3.0},           // (2/pi) asin(sqrt x)
-        {50, 50, 0.5, 0.5},                     // needs a rescaled fraction
+        {2.5, 1, 0.3, 0.049295030175464945},  // x^a
+        {0.5, 0.5, 0.25, 1.0 / 3.0},          // (2/pi) asin(sqrt x)
+        {50, 50, 0.5, 0.5},                   // needs a rescaled fraction
         {100, 100, 0.52, 0.7140328471877412},
-        {1, 1000.5, 0.9, 1.0},                  // complement of an underflowed fraction
+        {1, 1000.5, 0.9, 1.0},  // complement of an underflowed fraction
     };
     for (const auto &c : cases) {
         bool u = true;
@@ -166,14 +157,13 @@ TEST(IncompleteBeta, MatchesExactSums)
     }
 }
 
-TEST(IncompleteBeta, FailuresAreUndefined)
-{
+TEST(IncompleteBeta, FailuresAreUndefined) {
     struct args {
         double a, b, x;
     };
     // Bad parameters; I_1e-6(1000.5, 1) = 1e-6003 underflows; (0.001, 1, 0.001) takes the
     // complement, whose fraction does not converge in 101 steps: that must not come back as 1 - (-1).
-    const args cases[] = {{0, 1, 0.5}, {1, -1, 0.5}, {1, 1, 2},  {1, 1, -0.1},
+    const args cases[] = {{0, 1, 0.5},       {1, -1, 0.5},      {1, 1, 2},  {1, 1, -0.1},
                           {1000.5, 1, 1e-6}, {0.001, 1, 0.001}, {1, 1, NAN}};
     for (const auto &c : cases) {
         bool u = false;
@@ -182,14 +172,19 @@ TEST(IncompleteBeta, FailuresAreUndefined)
     }
 }
 
-TEST(ErrorFunction, Family)
-{
+TEST(ErrorFunction, Family) {
     // A&S table 7.1 / math.erf; through P(0.5, x^2), so good to the 2^-23 stopping rule.
     const ref1 erf_cases[] = {
-        {0.1, 0.1124629160182849}, {0.5, 0.5204998778130465}, {1, 0.8427007929497149},
-        {2, 0.9953222650189527},   {3, 0.9999779095030014},   {-1, -0.8427007929497149},
-        {0, 0.0},                  {10, 1.0},                 {-1e300, -1.0},
-        {1e-60, 1.1283791670955126e-60},   // 2x/sqrt(pi); the prefactor is still normal
+        {0.1, 0.1124629160182849},
+        {0.5, 0.5204998778130465},
+        {1, 0.8427007929497149},
+        {2, 0.9953222650189527},
+        {3, 0.9999779095030014},
+        {-1, -0.8427007929497149},
+        {0, 0.0},
+        {10, 1.0},
+        {-1e300, -1.0},
+        {1e-60, 1.1283791670955126e-60},  // 2x/sqrt(pi); the prefactor is still normal
     };
     for (const auto &c : erf_cases) {
         bool u = true;
@@ -202,7 +197,7 @@ TEST(ErrorFunction, Family)
         EXPECT_NEAR(gotc, 1 - c.want, 3e-7) << "erfc(" << c.x << ")";
     }
     const ref1 norm_cases[] = {
-        {0, 0.5}, {1.96, 0.9750021048517795}, {-1, 0.15865525393145707}};   // A&S 26.2
+        {0, 0.5}, {1.96, 0.9750021048517795}, {-1, 0.15865525393145707}};  // A&S 26.2
     for (const auto &c : norm_cases) {
         bool u = true;
         double got = norm_value(c.x, u);
@@ -214,13 +209,12 @@ TEST(ErrorFunction, Family)
     EXPECT_TRUE(u);
 }
 
-TEST(InverseErrorFunction, RationalApproximations)
-{
+TEST(InverseErrorFunction, RationalApproximations) {
     // The approximations are good to about 1e-7 relative in every range.
     const ref1 cases[] = {
-        {0.1, 0.08885599049425769},   {0.5, 0.4769362762044699},
-        {-0.3, -0.2724627147267543},  {0.9, 1.163087153676674},     // w <= 2.5
-        {0.999, 2.3267537655135246},  {0.99999, 3.123413274341571},   // 2.5 < w < 4
+        {0.1, 0.08885599049425769},     {0.5, 0.4769362762044699},
+        {-0.3, -0.2724627147267543},    {0.9, 1.163087153676674},      // w <= 2.5
+        {0.999, 2.3267537655135246},    {0.99999, 3.123413274341571},  // 2.5 < w < 4
         {-0.99999, -3.123413274341571},
     };
     for (const auto &c : cases) {
@@ -233,7 +227,7 @@ TEST(InverseErrorFunction, RationalApproximations)
     double zero = inverf_value(0, u);
     EXPECT_FALSE(u);
     EXPECT_EQ(zero, 0.0);
-    EXPECT_FALSE(std::signbit(zero));   // no "-0"
+    EXPECT_FALSE(std::signbit(zero));  // no "-0"
 
     const double bad[] = {1, -1, 1.5, -7, INFINITY, NAN};
     for (double x : bad) {
@@ -243,12 +237,11 @@ TEST(InverseErrorFunction, RationalApproximations)
     }
 }
 
-TEST(InverseNormal, CentreAndTails)
-{
+TEST(InverseNormal, CentreAndTails) {
     const ref1 cases[] = {
-        {0.975, 1.959963984540055},   {0.025, -1.959963984540054}, {0.8, 0.8416212335729147},
-        {0.3, -0.5244005127080409},   {1e-5, -4.2648907939228256}, {1e-10, -6.3613409024040575},
-        {1e-12, -7.034483825301132},  {1e-20, -9.262340089798407},   // tail formula
+        {0.975, 1.959963984540055},  {0.025, -1.959963984540054}, {0.8, 0.8416212335729147},
+        {0.3, -0.5244005127080409},  {1e-5, -4.2648907939228256}, {1e-10, -6.3613409024040575},
+        {1e-12, -7.034483825301132}, {1e-20, -9.262340089798407},  // tail formula
     };
     for (const auto &c : cases) {
         bool u = true;
@@ -270,8 +263,7 @@ TEST(InverseNormal, CentreAndTails)
     }
 }
 
-TEST(Random, SequenceAndRestart)
-{
+TEST(Random, SequenceAndRestart) {
     // z of the combined generator from the plain products s1 = 40014 s1 mod 2147483563 and
     // s2 = 40692 s2 mod 2147483399, both seeded 1234567890 (python3 integers).
     const int32_t z[] = {477723698, 286362916, 1151027692, 1773194800, 167524597};
@@ -283,8 +275,7 @@ TEST(Random, SequenceAndRestart)
     EXPECT_DOUBLE_EQ(ranf(NAN), z[1] * 4.656613057e-10);
 }
 
-TEST(Random, StaysInsideOpenInterval)
-{
+TEST(Random, StaysInsideOpenInterval) {
     ranf(-1);
     for (int i = 0; i < 200000; i++) {
         double r = ranf(0);
@@ -293,8 +284,7 @@ TEST(Random, StaysInsideOpenInterval)
     }
 }
 
-TEST(LibraryErrors, NoneForDefinedResults)
-{
+TEST(LibraryErrors, NoneForDefinedResults) {
     // The evaluator turns any EDOM/ERANGE or invalid, divide-by-zero or overflow flag into an
     // undefined result, so a defined value must not raise one on the way.
     std::feclearexcept(FE_ALL_EXCEPT);

@@ -21,7 +21,7 @@ const fn_case fn_cases[] = {
     {"imag({1,2})", false, 2, 0, 0},
     {"conjg({1,2})", false, 1, -2, 0},
     {"arg(-1)", false, 3.141592653589793, 0, 0},
-    {"arg(0)", false, 3.141592653589793, 0, 0},   // the integer 0 has angle pi
+    {"arg(0)", false, 3.141592653589793, 0, 0},  // the integer 0 has angle pi
     {"arg(0.0)", false, 0, 0, 0},
     {"arg({1,1})", false, 0.7853981633974483, 0, 1e-16},
     {"int(-2.7)", true, -2, 0, 0},
@@ -61,7 +61,7 @@ const fn_case fn_cases[] = {
     {"log10(1000)", false, 3, 0, 0},
     {"asin(0.5)", false, 0.5235987755982989, 0, 1e-15},
     {"asin({2,1})", false, 1.063440023577752, 1.4693517443681852, 1e-14},
-    {"asin({0.5,-1})", false, 0.3494390628572133, 0.9261330313501823, 1e-14},   // imag never < 0
+    {"asin({0.5,-1})", false, 0.3494390628572133, 0.9261330313501823, 1e-14},  // imag never < 0
     {"acos({2,1})", false, 0.5073563032171445, 1.4693517443681852, 1e-14},
     {"acos({0.5,-1})", false, 1.2213572639376833, 0.9261330313501823, 1e-14},
     {"acos(1)", false, 0, 0, 0},
@@ -99,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Table, UndefinedCase,
                          ::testing::Values("asin(2)", "asin({2,0})", "acos(-1.5)", "atan({0,1})",
                                            "atan({0,-1})", "log(0)", "log10(0)", "exp(1000)",
                                            "besy0(0)", "besy1(-1)", "int(3e9)", "floor(-1e10)",
-                                           "ceil(1e300)", "cosh(1000)", "tanh({0,1.5707963267948966})"));
+                                           "ceil(1e300)", "cosh(1000)",
+                                           "tanh({0,1.5707963267948966})"));
 
 TEST(Bessel, AgreesWithPublishedTable) {
     // Abramowitz & Stegun table 9.1, ten decimals.
@@ -134,17 +135,18 @@ TEST(Bessel, LanguageFunctionsUseTheRealPart) {
     EXPECT_EQ(r.v.re, 1.0);
     EXPECT_EQ(eval_text("besj1(-1)").v.re, -eval_text("besj1(1)").v.re);
     EXPECT_NEAR(eval_text("besy1(2)").v.re, -0.1070324315, 2e-8);
-    EXPECT_FALSE(eval_text("besj0({1,1e-9})").undef);   // below the zero threshold
+    EXPECT_FALSE(eval_text("besj0({1,1e-9})").undef);  // below the zero threshold
     ::testing::internal::CaptureStderr();
     EXPECT_THROW(eval_text("besj0({1,1})"), command_abort);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("can only do bessel functions of reals"),
-              std::string::npos);
+    EXPECT_NE(
+        ::testing::internal::GetCapturedStderr().find("can only do bessel functions of reals"),
+        std::string::npos);
 }
 
 TEST(Builtins, TanOfAnImaginaryArgumentIsITanh) {
     eval_result r = eval_text("tan({0,1})");
     EXPECT_FALSE(r.undef);
-    EXPECT_NEAR(r.v.im, 0.7615941559557649, 1e-15);   // tanh 1
+    EXPECT_NEAR(r.v.im, 0.7615941559557649, 1e-15);  // tanh 1
 }
 
 TEST(Builtins, ExtraArgumentStaysOnTheStack) {

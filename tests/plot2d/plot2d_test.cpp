@@ -22,12 +22,13 @@
 
 namespace {
 
-TEST(MakeTics, StepsFollowThePowerOfTheRange)
-{
-    struct { double lo, hi, step; } cases[] = {
-        {0, 10, 2}, {0, 100, 20}, {0, 3, 0.5}, {0, 6, 1}, {-1, 1, 0.2},
-        {0, 0.04, 0.005},  // l = -1.398: n = -2, v = 10^0.602 = 4 -> 0.5e-2
-        {10, -10, 5},      // reversed range: |range| = 20, v = 2 (or just above) -> 0.2 or 0.5
+TEST(MakeTics, StepsFollowThePowerOfTheRange) {
+    struct {
+        double lo, hi, step;
+    } cases[] = {
+        {0, 10, 2},   {0, 100, 20},     {0, 3, 0.5}, {0, 6, 1},
+        {-1, 1, 0.2}, {0, 0.04, 0.005},  // l = -1.398: n = -2, v = 10^0.602 = 4 -> 0.5e-2
+        {10, -10, 5},  // reversed range: |range| = 20, v = 2 (or just above) -> 0.2 or 0.5
     };
     for (auto &c : cases) {
         double got = make_tics(c.lo, c.hi, false, 10);
@@ -45,8 +46,7 @@ TEST(MakeTics, StepsFollowThePowerOfTheRange)
     EXPECT_EQ(make_tics(0, 20, true, 2), 2);
 }
 
-TEST(DblRaise, PositiveAndNegativePowers)
-{
+TEST(DblRaise, PositiveAndNegativePowers) {
     EXPECT_EQ(dbl_raise(10, 0), 1);
     EXPECT_EQ(dbl_raise(10, 3), 1000);
     EXPECT_DOUBLE_EQ(dbl_raise(2, -3), 0.125);
@@ -54,20 +54,22 @@ TEST(DblRaise, PositiveAndNegativePowers)
 
 class EdgeTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        x_min = 0; x_max = 10; y_min = 0; y_max = 10;
+    void SetUp() override {
+        x_min = 0;
+        x_max = 10;
+        y_min = 0;
+        y_max = 10;
     }
-    static plot_point pt(float x, float y, int state)
-    {
+    static plot_point pt(float x, float y, int state) {
         plot_point p;
-        p.x = x; p.y = y; p.state = state;
+        p.x = x;
+        p.y = y;
+        p.state = state;
         return p;
     }
 };
 
-TEST_F(EdgeTest, LeavingThroughTheTop)
-{
+TEST_F(EdgeTest, LeavingThroughTheTop) {
     plot_point pts[2] = {pt(5, 5, in_range), pt(7, 15, out_of_range)};
     double ex, ey;
     ASSERT_TRUE(edge_intersect(pts, 1, &ex, &ey));
@@ -75,8 +77,7 @@ TEST_F(EdgeTest, LeavingThroughTheTop)
     EXPECT_DOUBLE_EQ(ex, 6);
 }
 
-TEST_F(EdgeTest, HorizontalAndVerticalSegments)
-{
+TEST_F(EdgeTest, HorizontalAndVerticalSegments) {
     plot_point h[2] = {pt(-5, 3, out_of_range), pt(4, 3, in_range)};
     double ex, ey;
     ASSERT_TRUE(edge_intersect(h, 1, &ex, &ey));
@@ -88,8 +89,7 @@ TEST_F(EdgeTest, HorizontalAndVerticalSegments)
     EXPECT_EQ(ey, 0);
 }
 
-TEST_F(EdgeTest, InRangeEndOnTheBorderIsTheCrossing)
-{
+TEST_F(EdgeTest, InRangeEndOnTheBorderIsTheCrossing) {
     // The in-range end lies exactly on the bottom border: the crossing is that end itself.
     plot_point pts[2] = {pt(2, -2, out_of_range), pt(3, 0, in_range)};
     double ex, ey;
@@ -98,8 +98,7 @@ TEST_F(EdgeTest, InRangeEndOnTheBorderIsTheCrossing)
     EXPECT_DOUBLE_EQ(ey, 0);
 }
 
-TEST_F(EdgeTest, InRangeEndRoundedJustOutsideStillGivesACrossing)
-{
+TEST_F(EdgeTest, InRangeEndRoundedJustOutsideStillGivesACrossing) {
     // Classified in range in double precision, stored just below the frame in float.
     plot_point pts[2] = {pt(5, -1e-7f, in_range), pt(6, -5, out_of_range)};
     double ex, ey;
@@ -108,8 +107,7 @@ TEST_F(EdgeTest, InRangeEndRoundedJustOutsideStillGivesACrossing)
     EXPECT_DOUBLE_EQ(ey, 0);
 }
 
-TEST_F(EdgeTest, TwoOutsidePointsCrossingThePlot)
-{
+TEST_F(EdgeTest, TwoOutsidePointsCrossingThePlot) {
     plot_point pts[2] = {pt(-5, 5, out_of_range), pt(15, 5, out_of_range)};
     double lx[2], ly[2];
     ASSERT_TRUE(two_edge_intersect(pts, 1, lx, ly));
@@ -123,8 +121,7 @@ TEST_F(EdgeTest, TwoOutsidePointsCrossingThePlot)
     EXPECT_FALSE(two_edge_intersect(miss, 1, lx, ly));
 }
 
-TEST_F(EdgeTest, StepsEnterAndLeave)
-{
+TEST_F(EdgeTest, StepsEnterAndLeave) {
     double ex, ey;
     // Entering: p.y inside the y range -> through the side at p.y.
     plot_point a[2] = {pt(-3, 4, out_of_range), pt(5, 8, in_range)};
@@ -138,9 +135,12 @@ TEST_F(EdgeTest, StepsEnterAndLeave)
     EXPECT_EQ(ey, 10);
 }
 
-TEST(DataFormat, OnlyFloatingConversionsAreAccepted)
-{
-    struct { const char *fmt; bool ok; int stored; } cases[] = {
+TEST(DataFormat, OnlyFloatingConversionsAreAccepted) {
+    struct {
+        const char *fmt;
+        bool ok;
+        int stored;
+    } cases[] = {
         {"%f %f", true, 2},
         {"%lf,%*f,%g", true, 2},
         {"%5e %%x %E", true, 2},
@@ -158,16 +158,17 @@ TEST(DataFormat, OnlyFloatingConversionsAreAccepted)
         data_format f;
         std::string why;
         EXPECT_EQ(check_data_format(c.fmt, 5, &f, &why), c.ok) << c.fmt;
-        if (c.ok) EXPECT_EQ(f.stored, c.stored) << c.fmt;
-        else EXPECT_FALSE(why.empty()) << c.fmt;
+        if (c.ok)
+            EXPECT_EQ(f.stored, c.stored) << c.fmt;
+        else
+            EXPECT_FALSE(why.empty()) << c.fmt;
     }
     data_format f;
     std::string why;
     EXPECT_FALSE(check_data_format("%f %f %f %f", 3, &f, &why));
 }
 
-TEST(DataFormat, ScanStoresDoublesAsFloats)
-{
+TEST(DataFormat, ScanStoresDoublesAsFloats) {
     data_format f;
     std::string why;
     ASSERT_TRUE(check_data_format("%f,%*f,%lf", 5, &f, &why));
@@ -178,8 +179,7 @@ TEST(DataFormat, ScanStoresDoublesAsFloats)
     EXPECT_EQ(scan_data_line(f, "", v), 0);
 }
 
-TEST(Records, PointLimitAndShrink)
-{
+TEST(Records, PointLimitAndShrink) {
     auto cp = cp_alloc(10);
     EXPECT_EQ(cp->capacity, 10);
     cp_extend(cp.get(), 32700);
@@ -190,8 +190,7 @@ TEST(Records, PointLimitAndShrink)
     EXPECT_TRUE(cp->points.empty());
 }
 
-TEST(Records, LongListFreesWithoutRecursion)
-{
+TEST(Records, LongListFreesWithoutRecursion) {
     std::unique_ptr<curve_plot> head;
     for (int i = 0; i < 200000; i++) {
         auto n = cp_alloc(0);
@@ -202,8 +201,7 @@ TEST(Records, LongListFreesWithoutRecursion)
     EXPECT_FALSE(head);
 }
 
-TEST(AdjustLog, ZeroNegativeAndPositive)
-{
+TEST(AdjustLog, ZeroNegativeAndPositive) {
     float v = 0;
     EXPECT_EQ(adjustlog(in_range, &v, std::log(10.0)), out_of_range);
     EXPECT_EQ(v, static_cast<float>(-SCALE_LIMIT));
@@ -223,30 +221,41 @@ struct saved_settings {
     double x0 = xmin, x1 = xmax, y0 = ymin, y1 = ymax, t0 = tmin, t1 = tmax;
     int samples_ = samples, key_ = key;
     std::string dummy0 = dummy_var[0], cdummy0 = c_dummy_var[0];
-    ~saved_settings()
-    {
-        parametric = parametric_; autoscale_x = asx; autoscale_y = asy; autoscale_t = ast;
-        is_log_x = logx; base_log_x = bx; log_base_log_x = lbx;
-        xmin = x0; xmax = x1; ymin = y0; ymax = y1; tmin = t0; tmax = t1;
-        samples = samples_; key = key_;
-        dummy_var[0] = dummy0; c_dummy_var[0] = cdummy0;
+    ~saved_settings() {
+        parametric = parametric_;
+        autoscale_x = asx;
+        autoscale_y = asy;
+        autoscale_t = ast;
+        is_log_x = logx;
+        base_log_x = bx;
+        log_base_log_x = lbx;
+        xmin = x0;
+        xmax = x1;
+        ymin = y0;
+        ymax = y1;
+        tmin = t0;
+        tmax = t1;
+        samples = samples_;
+        key = key_;
+        dummy_var[0] = dummy0;
+        c_dummy_var[0] = cdummy0;
         ydata_func.code.reset();
     }
 };
 
-void scan(const std::string &line)
-{
+void scan(const std::string &line) {
     ASSERT_LT(line.size(), sizeof input_line);
     std::strcpy(input_line, line.c_str());
     num_tokens = scanner(input_line);
     c_token = 0;
 }
 
-std::string temp_file(const char *name, const std::string &text)
-{
-    std::string path = (std::filesystem::temp_directory_path() /
-                        (std::string("trelvix_plot2d_") + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + name))
-                           .string();
+std::string temp_file(const char *name, const std::string &text) {
+    std::string path =
+        (std::filesystem::temp_directory_path() /
+         (std::string("trelvix_plot2d_") +
+          std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + name))
+            .string();
     std::ofstream(path) << text;
     return path;
 }
@@ -257,11 +266,11 @@ protected:
     saved_settings saved;
     std::string path;
     std::unique_ptr<curve_plot> cp = cp_alloc(100);
-    void read(const std::string &text, const std::string &options = "")
-    {
+    void read(const std::string &text, const std::string &options = "") {
         path = temp_file("_read.dat", text);
         autoscale_lx = autoscale_ly = true;
-        xmin = SCALE_LIMIT; xmax = -SCALE_LIMIT;
+        xmin = SCALE_LIMIT;
+        xmax = -SCALE_LIMIT;
         c_dummy_var[0] = "x";
         scan("'" + path + "' " + options);
         get_data(cp.get());
@@ -269,32 +278,38 @@ protected:
     void TearDown() override { std::remove(path.c_str()); }
 };
 
-TEST_F(DataRead, ThreeFourAndFiveValuesGiveErrorBarsAndWidth)
-{
+TEST_F(DataRead, ThreeFourAndFiveValuesGiveErrorBarsAndWidth) {
     is_log_x = false;
     read("1 10 2\n1 10 7 13\n2 3 4 5 6\n");
     ASSERT_EQ(cp->count, 3);
     const plot_point *p = cp->points.data();
-    EXPECT_EQ(p[0].ylow, 8); EXPECT_EQ(p[0].yhigh, 12); EXPECT_EQ(p[0].z, -1);
-    EXPECT_EQ(p[1].ylow, 7); EXPECT_EQ(p[1].yhigh, 13); EXPECT_EQ(p[1].z, -1);
-    EXPECT_EQ(p[2].y, 3); EXPECT_EQ(p[2].ylow, 4); EXPECT_EQ(p[2].yhigh, 5); EXPECT_EQ(p[2].z, 6);
+    EXPECT_EQ(p[0].ylow, 8);
+    EXPECT_EQ(p[0].yhigh, 12);
+    EXPECT_EQ(p[0].z, -1);
+    EXPECT_EQ(p[1].ylow, 7);
+    EXPECT_EQ(p[1].yhigh, 13);
+    EXPECT_EQ(p[1].z, -1);
+    EXPECT_EQ(p[2].y, 3);
+    EXPECT_EQ(p[2].ylow, 4);
+    EXPECT_EQ(p[2].yhigh, 5);
+    EXPECT_EQ(p[2].z, 6);
 }
 
-TEST_F(DataRead, ThruTransformsTheOrdinatesOnly)
-{
+TEST_F(DataRead, ThruTransformsTheOrdinatesOnly) {
     is_log_x = false;
     read("3 10 2\n4 1e39\n", "thru 2*x");
     ASSERT_EQ(cp->count, 2);
     const plot_point &p = cp->points[0];
     EXPECT_EQ(p.state, in_range);
     EXPECT_EQ(p.x, 3);
-    EXPECT_EQ(p.y, 20); EXPECT_EQ(p.ylow, 16); EXPECT_EQ(p.yhigh, 24);
+    EXPECT_EQ(p.y, 20);
+    EXPECT_EQ(p.ylow, 16);
+    EXPECT_EQ(p.yhigh, 24);
     // Beyond single precision: no point, and never a conversion out of float's range.
     EXPECT_EQ(cp->points[1].state, undefined_point);
 }
 
-TEST_F(DataRead, LogXConvertsTheBoxWidthAndMarksAZeroWidth)
-{
+TEST_F(DataRead, LogXConvertsTheBoxWidthAndMarksAZeroWidth) {
     is_log_x = true;
     base_log_x = 10;
     log_base_log_x = std::log(10.0);
@@ -308,8 +323,7 @@ TEST_F(DataRead, LogXConvertsTheBoxWidthAndMarksAZeroWidth)
     EXPECT_EQ(cp->points[2].z, -1);
 }
 
-std::unique_ptr<curve_plot> sampled(std::vector<std::pair<float, int>> pts, const char *title)
-{
+std::unique_ptr<curve_plot> sampled(std::vector<std::pair<float, int>> pts, const char *title) {
     auto cp = cp_alloc(static_cast<int>(pts.size()));
     cp->kind = kind_function;
     cp->count = static_cast<int>(pts.size());
@@ -322,8 +336,7 @@ std::unique_ptr<curve_plot> sampled(std::vector<std::pair<float, int>> pts, cons
     return cp;
 }
 
-TEST(ParametricFixup, MergesPairsWidensWithEveryXValueAndAppendsTheXRecords)
-{
+TEST(ParametricFixup, MergesPairsWidensWithEveryXValueAndAppendsTheXRecords) {
     saved_settings saved;
     autoscale_lx = true;
     polar = false;
@@ -352,17 +365,18 @@ std::vector<int> rec_linetypes, rec_points;
 
 class PlotCommand : public ::testing::Test {
 protected:
-    static constexpr int row = 2;   // any row but "unknown" and "table"
+    static constexpr int row = 2;  // any row but "unknown" and "table"
     saved_settings saved;
     term_entry saved_row = term_tbl[row];
     int saved_term = term;
     bool saved_init = term_init;
     std::string data;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         term_entry &t = term_tbl[row];
-        t.xmax = 1000; t.ymax = 1000; t.v_char = t.h_char = t.v_tic = t.h_tic = 10;
+        t.xmax = 1000;
+        t.ymax = 1000;
+        t.v_char = t.h_char = t.v_tic = t.h_tic = 10;
         t.init = t.reset = t.text = t.graphics = [] {};
         t.scale = [](double, double) { return 0; };
         t.move = t.vector = [](unsigned, unsigned) {};
@@ -378,16 +392,16 @@ protected:
         autoscale_x = autoscale_y = autoscale_t = true;
         data = temp_file("_cmd.dat", "0 0\n1 1\n");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         term_tbl[row] = saved_row;
         term = saved_term;
         term_init = saved_init;
         std::remove(data.c_str());
     }
-    void run(const std::string &cmd)
-    {
-        rec_texts.clear(); rec_linetypes.clear(); rec_points.clear();
+    void run(const std::string &cmd) {
+        rec_texts.clear();
+        rec_linetypes.clear();
+        rec_points.clear();
         std::string line = cmd;
         for (size_t at; (at = line.find("DATA")) != std::string::npos;) line.replace(at, 4, data);
         scan(line);
@@ -396,8 +410,7 @@ protected:
         plotrequest();
     }
     // Key titles: the texts with a letter in them (tic labels here are plain numbers).
-    static std::vector<std::string> titles()
-    {
+    static std::vector<std::string> titles() {
         std::vector<std::string> r;
         for (auto &s : rec_texts)
             for (char c : s)
@@ -409,11 +422,13 @@ protected:
     }
 };
 
-TEST_F(PlotCommand, ParametricPairTitles)
-{
+TEST_F(PlotCommand, ParametricPairTitles) {
     parametric = true;
-    dummy_var[0] = "t";   // what "set parametric" makes of it
-    struct { const char *cmd; std::vector<std::string> keys; } cases[] = {
+    dummy_var[0] = "t";  // what "set parametric" makes of it
+    struct {
+        const char *cmd;
+        std::vector<std::string> keys;
+    } cases[] = {
         {"plot [0:1] t, t**2", {"t, t**2"}},
         {"plot [0:1] t, t**2 title 'q'", {"q"}},
         {"plot [0:1] t notitle, t**2", {"t**2"}},
@@ -428,8 +443,7 @@ TEST_F(PlotCommand, ParametricPairTitles)
     EXPECT_THROW(run("plot [0:1] t title 'a', t"), command_abort);
 }
 
-TEST_F(PlotCommand, ExplicitTypesDoNotMoveTheCounters)
-{
+TEST_F(PlotCommand, ExplicitTypesDoNotMoveTheCounters) {
     parametric = false;
     run("plot [0:1] [0:1] x with points 3 5, x with points");
     // The last two line types selected are the curves': 3 - 1 and the counter's 1.

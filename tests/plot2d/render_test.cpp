@@ -27,13 +27,14 @@ void rec_arrow(unsigned, unsigned, unsigned, unsigned, int) {}
 
 class RecordingTerminal : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         saved_row = term_tbl[term_row];
         saved_term = term;
         saved_init = term_init;
         term_entry &t = term_tbl[term_row];
-        t.xmax = 1000; t.ymax = 1000; t.v_char = t.h_char = t.v_tic = t.h_tic = 10;
+        t.xmax = 1000;
+        t.ymax = 1000;
+        t.v_char = t.h_char = t.v_tic = t.h_tic = 10;
         t.init = t.reset = t.text = t.graphics = rec_nop;
         t.scale = rec_scale;
         t.move = t.vector = rec_uu;
@@ -53,8 +54,7 @@ protected:
         cp->count = 1;
         cp->points[0].state = in_range;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         term_tbl[term_row] = saved_row;
         term = saved_term;
         term_init = saved_init;
@@ -74,8 +74,8 @@ protected:
     std::unique_ptr<curve_plot> cp;
 };
 
-std::vector<std::string> only(const std::vector<std::string> &all, const std::vector<std::string> &set)
-{
+std::vector<std::string> only(const std::vector<std::string> &all,
+                              const std::vector<std::string> &set) {
     std::vector<std::string> r;
     for (auto &s : all)
         for (auto &w : set)
@@ -86,16 +86,14 @@ std::vector<std::string> only(const std::vector<std::string> &all, const std::ve
 const std::vector<std::string> months = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-TEST_F(RecordingTerminal, MonthTicsOverOneYear)
-{
+TEST_F(RecordingTerminal, MonthTicsOverOneYear) {
     xticdef.kind = TIC_MONTH;
     cp->points[0].x = 5;
     do_plot(cp.get(), 1, 1, 12, 0, 1);
     EXPECT_EQ(only(texts, months), months);
 }
 
-TEST_F(RecordingTerminal, MonthTicsStartWithDecemberAtZero)
-{
+TEST_F(RecordingTerminal, MonthTicsStartWithDecemberAtZero) {
     xticdef.kind = TIC_MONTH;
     do_plot(cp.get(), 1, 0, 13, 0, 1);
     auto got = only(texts, months);
@@ -104,8 +102,7 @@ TEST_F(RecordingTerminal, MonthTicsStartWithDecemberAtZero)
     EXPECT_EQ(got.back(), "Jan");
 }
 
-TEST_F(RecordingTerminal, DayTicsWrapAtSunday)
-{
+TEST_F(RecordingTerminal, DayTicsWrapAtSunday) {
     yticdef.kind = TIC_DAY;
     const std::vector<std::string> days = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     do_plot(cp.get(), 1, 0, 1, -1, 7);
@@ -114,8 +111,7 @@ TEST_F(RecordingTerminal, DayTicsWrapAtSunday)
     EXPECT_EQ(only(texts, days), want);
 }
 
-TEST_F(RecordingTerminal, LogAxisOverSixDecadesGetsMinorTicsAtTwoFiveEight)
-{
+TEST_F(RecordingTerminal, LogAxisOverSixDecadesGetsMinorTicsAtTwoFiveEight) {
     is_log_y = true;
     base_log_y = 10;
     log_base_log_y = std::log(10.0);
@@ -123,7 +119,8 @@ TEST_F(RecordingTerminal, LogAxisOverSixDecadesGetsMinorTicsAtTwoFiveEight)
     do_plot(cp.get(), 1, 0, 1, 0, 6);
     std::vector<std::string> majors, minors;
     for (auto &s : texts) (s.empty() ? minors : majors).push_back(s);
-    EXPECT_EQ(majors, (std::vector<std::string>{"1", "10", "100", "1000", "10000", "100000", "1e+06"}));
+    EXPECT_EQ(majors,
+              (std::vector<std::string>{"1", "10", "100", "1000", "10000", "100000", "1e+06"}));
     // 2, 5 and 8 times each of the six full decades; the seventh would lie above the axis.
     EXPECT_EQ(minors.size(), 18u);
 }
@@ -148,15 +145,15 @@ void log_nop() {}
 int log_scale(double, double) { return 0; }
 void log_uu(unsigned, unsigned) {}
 void log_i(int) {}
-void log_text(unsigned x, unsigned y, const char *s) { placed.push_back({x, y, s, log_justify, log_angle}); }
-int log_angle_fn(int a)
-{
+void log_text(unsigned x, unsigned y, const char *s) {
+    placed.push_back({x, y, s, log_justify, log_angle});
+}
+int log_angle_fn(int a) {
     if (!log_rotates) return 0;
     log_angle = a;
     return 1;
 }
-int log_justify_fn(int m)
-{
+int log_justify_fn(int m) {
     if (!log_justifies) return 0;
     log_justify = m;
     return 1;
@@ -166,14 +163,17 @@ void log_arrow(unsigned, unsigned, unsigned, unsigned, int) {}
 
 class TextPlacement : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         saved_row = term_tbl[0];
         saved_term = term;
         saved_init = term_init;
         term_entry &t = term_tbl[0];
-        t.xmax = 1000; t.ymax = 1000;
-        t.v_char = 20; t.h_char = 10; t.v_tic = 6; t.h_tic = 8;
+        t.xmax = 1000;
+        t.ymax = 1000;
+        t.v_char = 20;
+        t.h_char = 10;
+        t.v_tic = 6;
+        t.h_tic = 8;
         t.init = t.reset = t.text = t.graphics = log_nop;
         t.scale = log_scale;
         t.move = t.vector = log_uu;
@@ -193,12 +193,13 @@ protected:
         cp->count = 1;
         cp->points[0] = {in_range, 5, 4, -1, 0, 0};
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         term_tbl[0] = saved_row;
         term = saved_term;
         term_init = saved_init;
-        xlabel.clear(); ylabel.clear(); title.clear();
+        xlabel.clear();
+        ylabel.clear();
+        title.clear();
         timedate = false;
         first_label.reset();
         yformat = "%g";
@@ -211,14 +212,12 @@ protected:
         xformat = "%g";
         autoscale_lx = autoscale_ly = true;
     }
-    const placed_text *find(const std::string &s)
-    {
+    const placed_text *find(const std::string &s) {
         for (auto &p : placed)
             if (p.s == s) return &p;
         return nullptr;
     }
-    std::vector<std::string> texts_in_order(char first)
-    {
+    std::vector<std::string> texts_in_order(char first) {
         std::vector<std::string> r;
         for (auto &p : placed)
             if (!p.s.empty() && p.s[0] == first) r.push_back(p.s);
@@ -245,34 +244,64 @@ struct placement_case {
 // when text rotates, 7*20/2 + 1 = 71 when not. xscale 87.2; yscale 918/8 or 898/8.
 // Key at (972 - 8 - 50, 969 - 6 - 20) = (914, 943). Label "L" at (5,4), right-justified.
 const placement_case placement_cases[] = {
-    {true, true,
-     {{"yl", 20, 510}, {"xl", 536, 11}, {"T", 536, 989}, {"DATE", 0, 989}, {"y8", 90, 969},
-      {"10", 972, 31}, {"c", 914, 943}, {"L", 536, 510}}},
-    {true, false,
-     {{"yl", 20, 500}, {"xl", 526, 11}, {"T", 531, 989}, {"DATE", 0, 989}, {"y8", 70, 969},
-      {"10", 962, 31}, {"c", 904, 943}, {"L", 526, 510}}},
-    {false, true,
-     {{"yl", 0, 989}, {"xl", 536, 31}, {"T", 536, 989}, {"DATE", 0, 11}, {"y8", 90, 969},
-      {"10", 972, 51}, {"c", 914, 943}, {"L", 536, 520}}},
-    {false, false,
-     {{"yl", 0, 989}, {"xl", 526, 31}, {"T", 531, 989}, {"DATE", 0, 11}, {"y8", 70, 969},
-      {"10", 962, 51}, {"c", 904, 943}, {"L", 526, 520}}},
+    {true,
+     true,
+     {{"yl", 20, 510},
+      {"xl", 536, 11},
+      {"T", 536, 989},
+      {"DATE", 0, 989},
+      {"y8", 90, 969},
+      {"10", 972, 31},
+      {"c", 914, 943},
+      {"L", 536, 510}}},
+    {true,
+     false,
+     {{"yl", 20, 500},
+      {"xl", 526, 11},
+      {"T", 531, 989},
+      {"DATE", 0, 989},
+      {"y8", 70, 969},
+      {"10", 962, 31},
+      {"c", 904, 943},
+      {"L", 526, 510}}},
+    {false,
+     true,
+     {{"yl", 0, 989},
+      {"xl", 536, 31},
+      {"T", 536, 989},
+      {"DATE", 0, 11},
+      {"y8", 90, 969},
+      {"10", 972, 51},
+      {"c", 914, 943},
+      {"L", 536, 520}}},
+    {false,
+     false,
+     {{"yl", 0, 989},
+      {"xl", 526, 31},
+      {"T", 531, 989},
+      {"DATE", 0, 11},
+      {"y8", 70, 969},
+      {"10", 962, 51},
+      {"c", 904, 943},
+      {"L", 526, 520}}},
 };
 
-TEST_F(TextPlacement, TitlesLabelsTicsKeyAndDateFollowTheTerminalsAbilities)
-{
+TEST_F(TextPlacement, TitlesLabelsTicsKeyAndDateFollowTheTerminalsAbilities) {
     for (const auto &c : placement_cases) {
         SCOPED_TRACE(std::string("rotates ") + (c.rotates ? "yes" : "no") + ", justifies " +
                      (c.justifies ? "yes" : "no"));
         log_rotates = c.rotates;
         log_justifies = c.justifies;
         placed.clear();
-        xlabel = "xl"; ylabel = "yl"; title = "T";
+        xlabel = "xl";
+        ylabel = "yl";
+        title = "T";
         timedate = true;
         yformat = "y%g";
         key = -1;
         first_label = std::make_unique<user_label>();
-        first_label->x = 5; first_label->y = 4;
+        first_label->x = 5;
+        first_label->y = 4;
         first_label->justification = 2;
         first_label->text = "L";
         cp->title = "c";
@@ -285,10 +314,10 @@ TEST_F(TextPlacement, TitlesLabelsTicsKeyAndDateFollowTheTerminalsAbilities)
             EXPECT_EQ(p->y, e.y) << s;
             EXPECT_EQ(p->angle, s == "yl" && c.rotates ? 1 : 0) << s;
             if (c.justifies) {
-                const int want = s == "yl" ? (c.rotates ? 1 : 0)
+                const int want = s == "yl"                            ? (c.rotates ? 1 : 0)
                                  : s == "xl" || s == "T" || s == "10" ? 1
-                                 : s == "y8" || s == "c" || s == "L"           ? 2
-                                                                               : 0;
+                                 : s == "y8" || s == "c" || s == "L"  ? 2
+                                                                      : 0;
                 EXPECT_EQ(p->justify, want) << s;
             }
         }
@@ -298,8 +327,7 @@ TEST_F(TextPlacement, TitlesLabelsTicsKeyAndDateFollowTheTerminalsAbilities)
 // A reversed x range: offsets widen the numerically outer ends, the scale is negative and
 // computed tics run from the smaller end. Range 10..-10 with loff 1, roff 2 becomes 12..-11;
 // span 23 -> l = 1.36, n = 1, v = 2.3 -> step 5; fixed, so not extended.
-TEST_F(TextPlacement, ReversedRangeWidensOuterEndsAndTicsRunFromTheSmallerEnd)
-{
+TEST_F(TextPlacement, ReversedRangeWidensOuterEndsAndTicsRunFromTheSmallerEnd) {
     loff = 1;
     roff = 2;
     xformat = "x%g";
@@ -316,12 +344,14 @@ TEST_F(TextPlacement, ReversedRangeWidensOuterEndsAndTicsRunFromTheSmallerEnd)
 }
 
 // Autoscaled ranges grow to whole tic steps in either direction; fixed ones stay.
-TEST_F(TextPlacement, AutoscaledRangeExtendsToWholeSteps)
-{
-    struct { double lo, hi, want_lo, want_hi; bool autoscale; } cases[] = {
-        {-0.99, 0.99, -1, 1, true},     // span 1.98 -> v <= 2 -> step 0.2
-        {0.99, -0.99, 1, -1, true},     // reversed: ceil at the first end, floor at the second
-        {0.25, 1.75, 0.2, 1.8, true},   // span 1.5 -> 0.2: floor(1.25), ceil(8.75)
+TEST_F(TextPlacement, AutoscaledRangeExtendsToWholeSteps) {
+    struct {
+        double lo, hi, want_lo, want_hi;
+        bool autoscale;
+    } cases[] = {
+        {-0.99, 0.99, -1, 1, true},    // span 1.98 -> v <= 2 -> step 0.2
+        {0.99, -0.99, 1, -1, true},    // reversed: ceil at the first end, floor at the second
+        {0.25, 1.75, 0.2, 1.8, true},  // span 1.5 -> 0.2: floor(1.25), ceil(8.75)
         {-0.99, 0.99, -0.99, 0.99, false},
     };
     for (const auto &c : cases) {
@@ -332,8 +362,7 @@ TEST_F(TextPlacement, AutoscaledRangeExtendsToWholeSteps)
     }
 }
 
-TEST_F(TextPlacement, EmptyRangeAfterOffsetsFails)
-{
+TEST_F(TextPlacement, EmptyRangeAfterOffsetsFails) {
     EXPECT_THROW(do_plot(cp.get(), 1, 1, 1 + 1e-12, 0, 8), command_abort);
     EXPECT_THROW(do_plot(cp.get(), 1, 0, 10, 3, 3), command_abort);
     // Offsets that close the range exactly: [0:2] with loff -1, roff -1.
@@ -342,8 +371,7 @@ TEST_F(TextPlacement, EmptyRangeAfterOffsetsFails)
 }
 
 // A series tic at 1e-17 with step 0.5 is snapped to zero before it is labelled.
-TEST_F(TextPlacement, TicNearZeroIsLabelledZero)
-{
+TEST_F(TextPlacement, TicNearZeroIsLabelledZero) {
     yticdef.kind = TIC_SERIES;
     yticdef.start = 1e-17;
     yticdef.increment = 0.5;
@@ -355,8 +383,7 @@ TEST_F(TextPlacement, TicNearZeroIsLabelledZero)
 
 // User marks: step (y_max - y_min)/10 = 1 on [1:11]; a mark within step*0.01 beyond an end is
 // still drawn, one further out is not.
-TEST_F(TextPlacement, UserMarkJustOutsideTheRangeIsDrawn)
-{
+TEST_F(TextPlacement, UserMarkJustOutsideTheRangeIsDrawn) {
     yticdef.kind = TIC_USER;
     const double positions[] = {0.98, 0.995, 6, 11.005, 11.02};
     std::unique_ptr<tic_mark> *tail = &yticdef.first_mark;
@@ -373,9 +400,11 @@ TEST_F(TextPlacement, UserMarkJustOutsideTheRangeIsDrawn)
 // Minor tics of a one-decade step: 2..9 below a span of 5 decades; 10, 15, ... below the base
 // from a span of 10 (base 100 here: 18 per decade). [0.1:10.09] in base 100 has span
 // 10.09 + 0.01 - 0 and majors 1..10 (0 lies below lo = 0.09); minors from t = 0 to 9.
-TEST_F(TextPlacement, LogMinorTicsFollowTheSpan)
-{
-    struct { double lo, hi, base; size_t majors, minors; } cases[] = {
+TEST_F(TextPlacement, LogMinorTicsFollowTheSpan) {
+    struct {
+        double lo, hi, base;
+        size_t majors, minors;
+    } cases[] = {
         {0, 2, 10, 3, 16},
         {0.1, 10.09, 100, 10, 180},
     };

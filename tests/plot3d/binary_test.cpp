@@ -16,46 +16,48 @@ struct file_closer {
 };
 using file_ptr = std::unique_ptr<FILE, file_closer>;
 
-file_ptr file_with(const std::string &bytes)
-{
+file_ptr file_with(const std::string &bytes) {
     file_ptr f(std::tmpfile());
     std::fwrite(bytes.data(), 1, bytes.size(), f.get());
     std::rewind(f.get());
     return f;
 }
 
-file_ptr floats(const std::vector<float> &v)
-{
-    return file_with(std::string(reinterpret_cast<const char *>(v.data()), v.size() * sizeof(float)));
+file_ptr floats(const std::vector<float> &v) {
+    return file_with(
+        std::string(reinterpret_cast<const char *>(v.data()), v.size() * sizeof(float)));
 }
 
-TEST(IsBinaryFile, MoreThanOneOddByteInTenMeansBinary)
-{
+TEST(IsBinaryFile, MoreThanOneOddByteInTenMeansBinary) {
     // 512 bytes: binary when 512 < 10 x odd, i.e. from 52 odd bytes on.
-    struct { int odd; char odd_byte; bool binary; } cases[] = {
-        {51, '\x01', false}, {52, '\x01', true}, {52, '\x7f', true}, {60, '\xe9', true},
-        {60, '\t', false}, {60, '\x1b', false}, {60, '\r', false}, {60, '\b', false},
+    struct {
+        int odd;
+        char odd_byte;
+        bool binary;
+    } cases[] = {
+        {51, '\x01', false}, {52, '\x01', true},  {52, '\x7f', true}, {60, '\xe9', true},
+        {60, '\t', false},   {60, '\x1b', false}, {60, '\r', false},  {60, '\b', false},
     };
     for (auto &c : cases) {
         std::string s(512, 'a');
         for (int i = 0; i < c.odd; i++) s[static_cast<size_t>(i) * 8] = c.odd_byte;
-        file_ptr f = file_with(s + std::string(100, '\x01'));   // beyond the sample
+        file_ptr f = file_with(s + std::string(100, '\x01'));  // beyond the sample
         std::fseek(f.get(), 7, SEEK_SET);
         EXPECT_EQ(is_binary_file(f.get()), c.binary) << c.odd << " of " << int(c.odd_byte);
-        EXPECT_EQ(std::ftell(f.get()), 7);   // position kept
+        EXPECT_EQ(std::ftell(f.get()), 7);  // position kept
     }
     EXPECT_TRUE(is_binary_file(file_with(std::string("1 2 3\n4 5\0 6\n", 13)).get()));
     EXPECT_FALSE(is_binary_file(file_with("").get()));
 }
 
-TEST(FreadMatrix, HeaderRowsAndRefusals)
-{
+TEST(FreadMatrix, HeaderRowsAndRefusals) {
     std::vector<std::vector<float>> m;
     std::vector<float> ry, cx;
     int rows = -1, cols = -1;
     // N = 2.9 truncates to 2 columns; the end of the file after a whole row ends the matrix,
     // while a row short of its z values makes the file unreadable.
-    ASSERT_TRUE(fread_matrix(floats({2.9f, 1, 2, 10, 5, 6, 20, 7, 8}).get(), m, rows, cols, ry, cx));
+    ASSERT_TRUE(
+        fread_matrix(floats({2.9f, 1, 2, 10, 5, 6, 20, 7, 8}).get(), m, rows, cols, ry, cx));
     EXPECT_EQ(rows, 2);
     EXPECT_EQ(cols, 2);
     EXPECT_EQ(cx, (std::vector<float>{1, 2}));

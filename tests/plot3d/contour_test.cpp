@@ -17,8 +17,7 @@ namespace {
 constexpr double SHIFT = 3.0106e-4;
 
 // Rows y = 0 .. rows-1 (list order), columns x = 0 .. cols-1, z from f.
-std::unique_ptr<iso_curve> grid(int rows, int cols, const std::function<double(int, int)> &f)
-{
+std::unique_ptr<iso_curve> grid(int rows, int cols, const std::function<double(int, int)> &f) {
     std::unique_ptr<iso_curve> head;
     std::unique_ptr<iso_curve> *tail = &head;
     for (int r = 0; r < rows; r++) {
@@ -37,8 +36,7 @@ std::unique_ptr<iso_curve> grid(int rows, int cols, const std::function<double(i
     return head;
 }
 
-std::vector<const contour_line *> lines_of(const std::unique_ptr<contour_line> &list)
-{
+std::vector<const contour_line *> lines_of(const std::unique_ptr<contour_line> &list) {
     std::vector<const contour_line *> v;
     for (const contour_line *c = list.get(); c; c = c->next.get()) v.push_back(c);
     return v;
@@ -46,8 +44,7 @@ std::vector<const contour_line *> lines_of(const std::unique_ptr<contour_line> &
 
 const double no_levels[MAX_DISCRETE_LEVELS] = {};
 
-TEST(Contour, TiltedPlaneGivesOneOpenLinePerAutomaticLevel)
-{
+TEST(Contour, TiltedPlaneGivesOneOpenLinePerAutomaticLevel) {
     // z = x over 0..6: five automatic levels are 1..5 (dz = 1). Each is traced at
     // level + SHIFT through the cell from x = level: the last row's edge (first in the edge list),
     // the cell's diagonal, then the first row's edge.
@@ -57,7 +54,7 @@ TEST(Contour, TiltedPlaneGivesOneOpenLinePerAutomaticLevel)
     ASSERT_EQ(lines.size(), 5u);
     for (size_t i = 0; i < lines.size(); i++) {
         const contour_line *l = lines[i];
-        double level = 5.0 - static_cast<double>(i);   // last level generated comes first
+        double level = 5.0 - static_cast<double>(i);  // last level generated comes first
         double xs = level + SHIFT;
         EXPECT_EQ(l->new_level, 1);
         EXPECT_EQ(l->label, std::string("       ") + static_cast<char>('0' + int(level)));
@@ -72,8 +69,7 @@ TEST(Contour, TiltedPlaneGivesOneOpenLinePerAutomaticLevel)
     }
 }
 
-TEST(Contour, IncrementalAndDiscreteLevels)
-{
+TEST(Contour, IncrementalAndDiscreteLevels) {
     auto g = grid(2, 7, [](int, int c) { return c; });
     const double incr[MAX_DISCRETE_LEVELS] = {0.5, 2};
     auto list = contour(2, g.get(), 3, 5, 0, 4, 1, incr);
@@ -95,18 +91,16 @@ TEST(Contour, IncrementalAndDiscreteLevels)
 
 // The piecewise-linear surface of the grid, triangulated along the diagonal from (i, r-1)
 // to (i+1, r).
-double linear_surface(const std::function<double(int, int)> &f, double x, double y)
-{
+double linear_surface(const std::function<double(int, int)> &f, double x, double y) {
     int i = static_cast<int>(std::floor(x)), r = static_cast<int>(std::floor(y));
     double fx = x - i, fy = y - r;
     double z00 = f(r, i), z10 = f(r, i + 1), z01 = f(r + 1, i), z11 = f(r + 1, i + 1);
-    if (fy <= fx)   // below the diagonal: triangle (i,r) (i+1,r) (i+1,r+1)
+    if (fy <= fx)  // below the diagonal: triangle (i,r) (i+1,r) (i+1,r+1)
         return z00 + fx * (z10 - z00) + fy * (z11 - z10);
     return z00 + fy * (z01 - z00) + fx * (z11 - z01);
 }
 
-TEST(Contour, BowlGivesOneClosedLoopOnTheSurface)
-{
+TEST(Contour, BowlGivesOneClosedLoopOnTheSurface) {
     auto f = [](int r, int c) { return (c - 2.0) * (c - 2.0) + (r - 2.0) * (r - 2.0); };
     auto g = grid(5, 5, f);
     const double discrete[MAX_DISCRETE_LEVELS] = {1.5};
@@ -125,8 +119,7 @@ TEST(Contour, BowlGivesOneClosedLoopOnTheSurface)
     }
 }
 
-TEST(Contour, ManyClosedLoopsAtOneLevelAreAllFound)
-{
+TEST(Contour, ManyClosedLoopsAtOneLevelAreAllFound) {
     // Seven isolated peaks on the middle row: each is ringed by its six edges, giving a
     // closed loop of seven points. Counting a loop's start edge twice would end the search
     // before the seventh.
@@ -149,8 +142,7 @@ TEST(Contour, ManyClosedLoopsAtOneLevelAreAllFound)
     for (int c = 1; c < 15; c += 2) EXPECT_TRUE(ringed[static_cast<size_t>(c)]) << c;
 }
 
-TEST(Contour, LongLinesAreCutInto99PointPiecesThatJoin)
-{
+TEST(Contour, LongLinesAreCutInto99PointPiecesThatJoin) {
     // z = x on 2 columns and 60 rows: level 0.5 crosses 60 row edges and 59 diagonals,
     // 119 points, cut into 99 and 21 sharing one point; the later piece comes first and
     // alone carries the label.
@@ -165,12 +157,11 @@ TEST(Contour, LongLinesAreCutInto99PointPiecesThatJoin)
     EXPECT_EQ(lines[1]->new_level, 0);
     EXPECT_TRUE(lines[1]->label.empty());
     EXPECT_EQ(lines[0]->points.front().y, lines[1]->points.back().y);
-    EXPECT_EQ(lines[1]->points.front().y, 59.0f);   // traced from the last row down
+    EXPECT_EQ(lines[1]->points.front().y, 59.0f);  // traced from the last row down
     EXPECT_EQ(lines[0]->points.back().y, 0.0f);
 }
 
-TEST(Contour, DegenerateSurfacesEnd)
-{
+TEST(Contour, DegenerateSurfacesEnd) {
     // A flat surface: every edge lies on the level and every crossing is refused.
     auto flat = grid(4, 4, [](int, int) { return 2; });
     EXPECT_EQ(contour(4, flat.get(), 5, 5, 0, 4, 0, no_levels), nullptr);
@@ -181,8 +172,7 @@ TEST(Contour, DegenerateSurfacesEnd)
     EXPECT_EQ(contour(5, column.get(), 5, 5, 0, 4, 0, no_levels), nullptr);
 }
 
-TEST(Contour, ExtremesComeFromTheDataWhateverTheirSize)
-{
+TEST(Contour, ExtremesComeFromTheDataWhateverTheirSize) {
     // z from 2e10 to 3e10: one automatic level is the middle, 2.5e10.
     auto g = grid(2, 3, [](int, int c) { return 2e10 + 0.5e10 * c; });
     auto list = contour(2, g.get(), 1, 5, 0, 4, 0, no_levels);
@@ -193,15 +183,13 @@ TEST(Contour, ExtremesComeFromTheDataWhateverTheirSize)
     EXPECT_NEAR(lines[0]->points[0].x, 1.0, 1e-3);
 }
 
-std::vector<cntr_struct> chain_points(const std::unique_ptr<contour_line> &list)
-{
+std::vector<cntr_struct> chain_points(const std::unique_ptr<contour_line> &list) {
     std::vector<cntr_struct> v;
     for (const plot_point &p : list->points) v.push_back({p.x, p.y});
     return v;
 }
 
-TEST(ContourSmoothing, CubicOfTwoPointsUsesTangentsOfAThirdOfTheChord)
-{
+TEST(ContourSmoothing, CubicOfTwoPointsUsesTangentsOfAThirdOfTheChord) {
     // h = 1, both tangents 0.3 x chord = (0.9, 0); Hermite x(s) = 3 h1(s) + 0.9 (h2 + h3):
     // s = 1/3: 21/27 + 0.9 * 2/27; s = 2/3: 60/27 - 0.9 * 2/27.
     std::unique_ptr<contour_line> list;
@@ -217,8 +205,7 @@ TEST(ContourSmoothing, CubicOfTwoPointsUsesTangentsOfAThirdOfTheChord)
     EXPECT_EQ(list->points[0].z, 7.0f);
 }
 
-TEST(ContourSmoothing, CubicPassesThroughEveryChainPoint)
-{
+TEST(ContourSmoothing, CubicPassesThroughEveryChainPoint) {
     const std::vector<cntr_struct> chain = {{0, 0}, {1, 1}, {2, 0}, {3, 1}, {4, 0}};
     std::unique_ptr<contour_line> list;
     contour_chain_lines(chain, false, 0, 1, 4, 4, &list);
@@ -230,8 +217,7 @@ TEST(ContourSmoothing, CubicPassesThroughEveryChainPoint)
     }
 }
 
-TEST(ContourSmoothing, OpenBsplineOfFourPointsIsTheBezierCurve)
-{
+TEST(ContourSmoothing, OpenBsplineOfFourPointsIsTheBezierCurve) {
     // Clamped knots 0,0,0,0,1,1,1,1: the cubic B-spline is the Bezier curve of the four
     // points, sampled at t = 0, 0.2, .. 0.8 (exactly (4 - 3) x 5 points).
     const std::vector<cntr_struct> chain = {{0, 0}, {1, 2}, {3, 2}, {4, 0}};
@@ -252,8 +238,7 @@ TEST(ContourSmoothing, OpenBsplineOfFourPointsIsTheBezierCurve)
     }
 }
 
-TEST(ContourSmoothing, ClosedBsplineRunsRoundTheLoop)
-{
+TEST(ContourSmoothing, ClosedBsplineRunsRoundTheLoop) {
     // Uniform quadratic B-spline over the square wrapped by two points: at each integer
     // knot the curve is the midpoint of two consecutive corners.
     const std::vector<cntr_struct> chain = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};

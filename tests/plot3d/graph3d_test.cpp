@@ -21,30 +21,33 @@ std::vector<std::string> events;
 
 void rec_nop() {}
 int rec_scale(double, double) { return 0; }
-void rec_move(unsigned x, unsigned y) { events.push_back("M " + std::to_string(x) + " " + std::to_string(y)); }
-void rec_vector(unsigned x, unsigned y) { events.push_back("V " + std::to_string(x) + " " + std::to_string(y)); }
+void rec_move(unsigned x, unsigned y) {
+    events.push_back("M " + std::to_string(x) + " " + std::to_string(y));
+}
+void rec_vector(unsigned x, unsigned y) {
+    events.push_back("V " + std::to_string(x) + " " + std::to_string(y));
+}
 void rec_linetype(int t) { events.push_back("L " + std::to_string(t)); }
-void rec_text(unsigned x, unsigned y, const char *s)
-{
+void rec_text(unsigned x, unsigned y, const char *s) {
     events.push_back("T " + std::to_string(x) + " " + std::to_string(y) + " " + s);
 }
 int rec_angle(int) { return 0; }
 int rec_justify(int) { return 0; }
-void rec_point(unsigned x, unsigned y, int n)
-{
+void rec_point(unsigned x, unsigned y, int n) {
     events.push_back("P " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(n));
 }
 void rec_arrow(unsigned, unsigned, unsigned, unsigned, int) {}
 
 class Renderer3d : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         saved_row = term_tbl[0];
         saved_term = term;
         saved_init = term_init;
         term_entry &t = term_tbl[0];
-        t.xmax = 1000; t.ymax = 1000; t.v_char = t.h_char = t.v_tic = t.h_tic = 10;
+        t.xmax = 1000;
+        t.ymax = 1000;
+        t.v_char = t.h_char = t.v_tic = t.h_tic = 10;
         t.init = t.reset = t.text = t.graphics = rec_nop;
         t.scale = rec_scale;
         t.move = rec_move;
@@ -69,8 +72,7 @@ protected:
         mat_unit(trans_mat);
         hidden_active = suppressMove = hidden_no_update = false;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         term_hidden_line_removal();
         hidden_active = false;
         term_tbl[0] = saved_row;
@@ -82,8 +84,7 @@ protected:
     bool saved_init = false;
 };
 
-TEST_F(Renderer3d, RotationsFollowTheirDefinitionAndMultiplyInPlace)
-{
+TEST_F(Renderer3d, RotationsFollowTheirDefinitionAndMultiplyInPlace) {
     transform_matrix a, b;
     mat_rot_z(90, a);
     EXPECT_NEAR(a[0][1], -1, 1e-15);
@@ -105,8 +106,7 @@ TEST_F(Renderer3d, RotationsFollowTheirDefinitionAndMultiplyInPlace)
 }
 
 // The default view composed as the renderer does, against the closed form of the projection.
-TEST_F(Renderer3d, DefaultViewMapsByTheClosedForm)
-{
+TEST_F(Renderer3d, DefaultViewMapsByTheClosedForm) {
     transform_matrix m;
     mat_rot_z(30, trans_mat);
     mat_rot_x(60, m);
@@ -119,8 +119,10 @@ TEST_F(Renderer3d, DefaultViewMapsByTheClosedForm)
     for (const auto &p : pts) {
         const double X = p[0], Y = p[1], Z = p[2];
         const double dx = (X * std::cos(rz) + Y * std::sin(rz)) * 0.5;
-        const double dy = ((-X * std::sin(rz) + Y * std::cos(rz)) * std::cos(rx) + Z * std::sin(rx)) * 0.5;
-        const double dz = (-(-X * std::sin(rz) + Y * std::cos(rz)) * std::sin(rx) + Z * std::cos(rx)) * 0.5;
+        const double dy =
+            ((-X * std::sin(rz) + Y * std::cos(rz)) * std::cos(rx) + Z * std::sin(rx)) * 0.5;
+        const double dz =
+            (-(-X * std::sin(rz) + Y * std::cos(rz)) * std::sin(rx) + Z * std::cos(rx)) * 0.5;
         int xt, yt;
         map3d_xy(X, Y, Z, &xt, &yt);
         EXPECT_EQ(xt, static_cast<int>(std::trunc(dx * 100)) + 150) << X << " " << Y << " " << Z;
@@ -135,39 +137,47 @@ TEST_F(Renderer3d, DefaultViewMapsByTheClosedForm)
     EXPECT_LT(y1, y0);
 }
 
-TEST_F(Renderer3d, TicStepsFromTheRangeDecade)
-{
-    x_min3d = 0; x_max3d = 10; xscale3d = 0.2;
+TEST_F(Renderer3d, TicStepsFromTheRangeDecade) {
+    x_min3d = 0;
+    x_max3d = 10;
+    xscale3d = 0.2;
     EXPECT_DOUBLE_EQ(make_3dtics(0, 10, 'x', false, 10), 5);
-    x_min3d = 0; x_max3d = 0.1; xscale3d = 20;
+    x_min3d = 0;
+    x_max3d = 0.1;
+    xscale3d = 20;
     EXPECT_DOUBLE_EQ(make_3dtics(0, 0.1, 'x', false, 10), 0.01);
     // 0..70: l = 1.845, p = 1, n = 7 > 5: a step of 10.
-    x_min3d = 0; x_max3d = 70; xscale3d = 2.0 / 70;
+    x_min3d = 0;
+    x_max3d = 70;
+    xscale3d = 2.0 / 70;
     EXPECT_DOUBLE_EQ(make_3dtics(0, 70, 'x', false, 10), 10);
     // A logarithmic axis over three decades: one decade per tic; under one decade at least 1.
     EXPECT_DOUBLE_EQ(make_3dtics(0, 70, 'x', true, 10), 10);
-    x_min3d = 0; x_max3d = 0.5; xscale3d = 4;
+    x_min3d = 0;
+    x_max3d = 0.5;
+    xscale3d = 4;
     EXPECT_DOUBLE_EQ(make_3dtics(0, 0.5, 'x', true, 10), 1);
     // Seen end-on (the identity view has no depth on the screen): no tics.
-    z_min3d = 0; z_max3d = 10; zscale3d = 0.2;
+    z_min3d = 0;
+    z_max3d = 10;
+    zscale3d = 0.2;
     EXPECT_EQ(make_3dtics(0, 10, 'z', false, 10), -1);
 }
 
-TEST_F(Renderer3d, ClippingKeepsOnlyTheSegmentInsideTheArea)
-{
+TEST_F(Renderer3d, ClippingKeepsOnlyTheSegmentInsideTheArea) {
     struct Case {
         int x1, y1, x2, y2;
         std::vector<std::string> drawn;
     } cases[] = {
-        {110, 120, 190, 180, {"M 110 120", "V 190 180"}},       // inside
-        {50, 120, 90, 180, {}},                                 // wholly left
-        {50, 150, 150, 150, {"M 100 150", "V 150 150"}},         // enters from the left
-        {150, 150, 150, 250, {"M 150 150", "V 150 200"}},        // leaves at the top
-        {50, 150, 250, 150, {"M 100 150", "V 200 150"}},         // crosses the whole area
-        {50, 50, 250, 250, {}},                                 // through two corners
-        {75, 250, 175, 50, {}},                                 // three intersections at (100,200)
-        {210, 150, 150, 210, {"M 160 200", "V 200 160"}},        // cuts the corner (200,200)
-        {150, 260, 260, 150, {}},                               // passes the corner outside
+        {110, 120, 190, 180, {"M 110 120", "V 190 180"}},  // inside
+        {50, 120, 90, 180, {}},                            // wholly left
+        {50, 150, 150, 150, {"M 100 150", "V 150 150"}},   // enters from the left
+        {150, 150, 150, 250, {"M 150 150", "V 150 200"}},  // leaves at the top
+        {50, 150, 250, 150, {"M 100 150", "V 200 150"}},   // crosses the whole area
+        {50, 50, 250, 250, {}},                            // through two corners
+        {75, 250, 175, 50, {}},                            // three intersections at (100,200)
+        {210, 150, 150, 210, {"M 160 200", "V 200 160"}},  // cuts the corner (200,200)
+        {150, 260, 260, 150, {}},                          // passes the corner outside
     };
     for (const Case &c : cases) {
         events.clear();
@@ -183,8 +193,7 @@ TEST_F(Renderer3d, ClippingKeepsOnlyTheSegmentInsideTheArea)
 }
 
 // A line across a covered box is broken exactly at the box's cell borders.
-TEST_F(Renderer3d, HiddenLinesStopAtCoveredCells)
-{
+TEST_F(Renderer3d, HiddenLinesStopAtCoveredCells) {
     init_hidden_line_removal();
     reset_hidden_line_removal();
     hidden_cover_box(140, 100, 159, 200);
@@ -193,7 +202,7 @@ TEST_F(Renderer3d, HiddenLinesStopAtCoveredCells)
     EXPECT_FALSE(hidden_cell_covered(139, 150));
     EXPECT_FALSE(hidden_cell_covered(160, 150));
     hidden_active = true;
-    clip_move(180, 150);   // drawn from the right: the walk still goes left to right
+    clip_move(180, 150);  // drawn from the right: the walk still goes left to right
     clip_vector(110, 150);
     const std::vector<std::string> want = {"M 110 150", "V 140 150", "M 160 150", "V 180 150"};
     EXPECT_EQ(events, want);
@@ -212,8 +221,7 @@ TEST_F(Renderer3d, HiddenLinesStopAtCoveredCells)
     EXPECT_EQ(events, std::vector<std::string>{"V 120 110"});
 }
 
-std::unique_ptr<surface_plot> square_surface(double z00, double z10, double z01, double z11)
-{
+std::unique_ptr<surface_plot> square_surface(double z00, double z10, double z01, double z11) {
     auto sp = std::make_unique<surface_plot>();
     sp->kind = kind_function_3d;
     sp->style = STYLE_LINES;
@@ -239,8 +247,7 @@ std::unique_ptr<surface_plot> square_surface(double z00, double z10, double z01,
     return sp;
 }
 
-std::vector<std::string> linetypes()
-{
+std::vector<std::string> linetypes() {
     std::vector<std::string> r;
     for (auto &e : events)
         if (e[0] == 'L') r.push_back(e);
@@ -249,8 +256,7 @@ std::vector<std::string> linetypes()
 
 // Seen from above a quadrilateral shows its upper face (its own line type), mirrored on the
 // screen its lower face (the next line type).
-TEST_F(Renderer3d, FaceOrientationChoosesTheLineType)
-{
+TEST_F(Renderer3d, FaceOrientationChoosesTheLineType) {
     auto sp = square_surface(0, 0, 0, 0);
     init_hidden_line_removal();
     hidden_active = true;
@@ -269,8 +275,7 @@ TEST_F(Renderer3d, FaceOrientationChoosesTheLineType)
 }
 
 // A second, farther quadrilateral wholly behind the first draws nothing at all.
-TEST_F(Renderer3d, ElementBehindANearerOneIsSkipped)
-{
+TEST_F(Renderer3d, ElementBehindANearerOneIsSkipped) {
     auto near = square_surface(0.5, 0.5, 0.5, 0.5);
     near->next = square_surface(-0.5, -0.5, -0.5, -0.5);
     near->next->line_type = 7;
@@ -281,7 +286,7 @@ TEST_F(Renderer3d, ElementBehindANearerOneIsSkipped)
     int vectors = 0;
     for (auto &e : events) vectors += e[0] == 'V';
     EXPECT_EQ(vectors, 4);
-    EXPECT_EQ(std::count(events.begin(), events.end(), "L 7"), 1);   // only while building nodes
+    EXPECT_EQ(std::count(events.begin(), events.end(), "L 7"), 1);  // only while building nodes
 }
 
 }  // namespace
@@ -290,10 +295,9 @@ namespace {
 
 // An element reaching out of the plot area at top and bottom: its clipped outline visits only
 // its side columns, and marking must not take the unvisited ones for a broken outline.
-TEST_F(Renderer3d, ElementReachingOutOfTheAreaMarksWhatItReached)
-{
+TEST_F(Renderer3d, ElementReachingOutOfTheAreaMarksWhatItReached) {
     auto sp = square_surface(0, 0, 0, 0);
-    mat_scale(1, 3, 1, trans_mat);   // x 125..175, y 75..225
+    mat_scale(1, 3, 1, trans_mat);  // x 125..175, y 75..225
     init_hidden_line_removal();
     hidden_active = true;
     EXPECT_NO_THROW(plot3d_hidden(sp.get(), 1));
@@ -308,25 +312,24 @@ namespace {
 // A linespoints mark on the last row or column is drawn with a quadrilateral that has it as a
 // corner, in that quadrilateral's face type, even when its own node is nearer than the
 // quadrilateral's first corner.
-TEST_F(Renderer3d, LinespointsMarksComeWithTheirQuadrilateral)
-{
-    auto sp = square_surface(0, 0, 0.5, 0);   // corner D (row 1, column 0) is the nearest
+TEST_F(Renderer3d, LinespointsMarksComeWithTheirQuadrilateral) {
+    auto sp = square_surface(0, 0, 0.5, 0);  // corner D (row 1, column 0) is the nearest
     sp->style = STYLE_LINESPOINTS;
     sp->point_type = 3;
-    mat_scale(1, -1, 1, trans_mat);   // mirrored: the lower face, line type 5
+    mat_scale(1, -1, 1, trans_mat);  // mirrored: the lower face, line type 5
     init_hidden_line_removal();
     hidden_active = true;
     plot3d_hidden(sp.get(), 1);
     // A (125,175), B (175,175), C (175,125), D (125,125); each edge walked left to right.
     const std::vector<std::string> want = {
-        "L 4", "L 5",
-        "M 125 175", "V 175 175", "M 175 175", "V 175 125",
-        "M 125 125", "V 175 125", "M 125 125", "V 125 175",
+        "L 4",         "L 5",         "M 125 175",   "V 175 175",  "M 175 175",
+        "V 175 125",   "M 125 125",   "V 175 125",   "M 125 125",  "V 125 175",
         "P 125 175 3", "P 175 175 3", "P 175 125 3", "P 125 125 3"};
     EXPECT_EQ(events, want);
 }
 
-template <class V> struct kept {
+template <class V>
+struct kept {
     V &ref;
     V old;
     explicit kept(V &r) : ref(r), old(std::move(r)) {}
@@ -344,17 +347,22 @@ struct picture_settings {
     kept<std::string> w{title}, x{xlabel}, y{ylabel}, z{zlabel}, zf{zformat};
     kept<std::unique_ptr<user_label>> labels{first_label};
     kept<std::unique_ptr<user_arrow>> arrows{first_arrow};
-    picture_settings()
-    {
+    picture_settings() {
         // Seen from the side: z runs up the device, one view unit 142 device units.
-        surface_rot_x = 90; surface_rot_z = 0; surface_scale = 0.5; surface_zscale = 1;
+        surface_rot_x = 90;
+        surface_rot_z = 0;
+        surface_scale = 0.5;
+        surface_zscale = 1;
         xsize = ysize = 1;
         xtics = ytics = ztics = grid = draw_border = hidden3d = polar = parametric = false;
         timedate = is_log_z = label_contours = false;
         draw_surface = tic_in = true;
         draw_contour = 0;
         key = 0;
-        title.clear(); xlabel.clear(); ylabel.clear(); zlabel.clear();
+        title.clear();
+        xlabel.clear();
+        ylabel.clear();
+        zlabel.clear();
         zformat = "%g";
         zticdef.kind = TIC_COMPUTED;
     }
@@ -362,8 +370,7 @@ struct picture_settings {
 
 // Plain drawing widens the z range of the tics by every point it draws, undefined ones too
 // (they are drawn at their stored z of 0).
-TEST_F(Renderer3d, UndefinedPointsWidenTheZTics)
-{
+TEST_F(Renderer3d, UndefinedPointsWidenTheZTics) {
     picture_settings keep;
     ztics = true;
     auto sp = square_surface(2, 3, 2.5, 0);
@@ -384,8 +391,7 @@ TEST_F(Renderer3d, UndefinedPointsWidenTheZTics)
 
 // With contour labels each new level takes the next line type and its own key entry below the
 // surface's; the surface's title is not repeated for its contours.
-TEST_F(Renderer3d, LabelledContourLevelsTakeTheNextLineTypes)
-{
+TEST_F(Renderer3d, LabelledContourLevelsTakeTheNextLineTypes) {
     picture_settings keep;
     key = -1;
     label_contours = true;
@@ -413,8 +419,8 @@ TEST_F(Renderer3d, LabelledContourLevelsTakeTheNextLineTypes)
     std::vector<std::string> got;
     for (auto &e : events)
         if (e[0] == 'L' || e[0] == 'T') got.push_back(e);
-    const std::vector<std::string> want = {"L -2", "L 0", "L 4", "T 900 954 s", "L 5", "L 5",
-                                           "T 900 944 1", "L 6", "T 900 934 2", "L -2"};
+    const std::vector<std::string> want = {"L -2", "L 0",         "L 4", "T 900 954 s", "L 5",
+                                           "L 5",  "T 900 944 1", "L 6", "T 900 934 2", "L -2"};
     EXPECT_EQ(got, want);
 }
 

@@ -20,8 +20,7 @@ struct pt {
 };
 
 // One iso-curve per row of pts, in the given order.
-std::unique_ptr<surface_plot> surface_of(int kind, const std::vector<std::vector<pt>> &rows)
-{
+std::unique_ptr<surface_plot> surface_of(int kind, const std::vector<std::vector<pt>> &rows) {
     auto sp = sp_alloc(0, 0, 0, 0);
     sp->kind = kind;
     std::unique_ptr<iso_curve> *tail = &sp->iso_curves;
@@ -41,8 +40,7 @@ std::unique_ptr<surface_plot> surface_of(int kind, const std::vector<std::vector
     return sp;
 }
 
-std::vector<int> curve_sizes(const surface_plot *sp)
-{
+std::vector<int> curve_sizes(const surface_plot *sp) {
     std::vector<int> v;
     for (const iso_curve *ic = sp->iso_curves.get(); ic; ic = ic->next.get()) {
         EXPECT_EQ(ic->capacity, static_cast<int>(ic->points.size()));
@@ -51,8 +49,7 @@ std::vector<int> curve_sizes(const surface_plot *sp)
     return v;
 }
 
-TEST(SurfaceRecords, AllocBuildsTheSecondGroupFirst)
-{
+TEST(SurfaceRecords, AllocBuildsTheSecondGroupFirst) {
     // 2 curves of 5 points (first group), then 3 of 4 points, each pushed at the head.
     auto sp = sp_alloc(4, 2, 5, 3);
     EXPECT_EQ(curve_sizes(sp.get()), (std::vector<int>{4, 4, 4, 5, 5}));
@@ -65,8 +62,7 @@ TEST(SurfaceRecords, AllocBuildsTheSecondGroupFirst)
     EXPECT_EQ(curve_sizes(sp.get()), (std::vector<int>{2, 2}));
 }
 
-TEST(SurfaceRecords, ExtendKeepsPointsAndRefusesOverLongCurves)
-{
+TEST(SurfaceRecords, ExtendKeepsPointsAndRefusesOverLongCurves) {
     auto ic = iso_alloc(3);
     ic->points[1].x = 7;
     ic->count = 3;
@@ -81,12 +77,11 @@ TEST(SurfaceRecords, ExtendKeepsPointsAndRefusesOverLongCurves)
     EXPECT_EQ(ic->capacity, 0);
     EXPECT_TRUE(ic->points.empty());
     EXPECT_EQ(iso_alloc(-4)->capacity, 0);
-    iso_extend(ic.get(), MAX_CURVE_POINTS);   // the limit itself is allowed
+    iso_extend(ic.get(), MAX_CURVE_POINTS);  // the limit itself is allowed
     EXPECT_EQ(ic->capacity, MAX_CURVE_POINTS);
 }
 
-TEST(SurfaceRecords, IsoFreeRemovesOnlyTheHead)
-{
+TEST(SurfaceRecords, IsoFreeRemovesOnlyTheHead) {
     std::unique_ptr<iso_curve> head = iso_alloc(1);
     head->next = iso_alloc(2);
     head->next->next = iso_alloc(3);
@@ -100,8 +95,7 @@ TEST(SurfaceRecords, IsoFreeRemovesOnlyTheHead)
     EXPECT_FALSE(none);
 }
 
-TEST(SurfaceRecords, LongListsAreFreedWithoutRecursion)
-{
+TEST(SurfaceRecords, LongListsAreFreedWithoutRecursion) {
     auto sp = sp_alloc(0, 0, 0, 0);
     std::unique_ptr<iso_curve> *tail = &sp->iso_curves;
     for (int i = 0; i < 300000; i++) {
@@ -120,8 +114,7 @@ protected:
     double x0 = xmin, x1 = xmax, y0 = ymin, y1 = ymax, z0 = zmin, z1 = zmax;
     int rf = dgrid3d_row_fineness, cf = dgrid3d_col_fineness, nv = dgrid3d_norm_value;
     FILE *out = outfile;
-    void TearDown() override
-    {
+    void TearDown() override {
         autoscale_lx = ax;
         autoscale_ly = ay;
         autoscale_lz = az;
@@ -150,16 +143,14 @@ protected:
     bool h = hidden3d, par = parametric, az_set = autoscale_z, was_3d = is_3d_plot;
     int saved_term = term, cont = draw_contour;
     std::string rl = replot_line;
-    void SetUp() override
-    {
+    void SetUp() override {
         for (int t = 0; t < TERM_COUNT; t++)
             if (term_tbl[t].name && std::string(term_tbl[t].name) == "table") term = t;
         parametric = false;
         draw_contour = 0;
         autoscale_z = true;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         samples_1 = s1;
         samples_2 = s2;
         iso_samples_1 = i1;
@@ -173,8 +164,7 @@ protected:
         replot_line = rl;
         Surface3dSettings::TearDown();
     }
-    void run(const char *cmd)
-    {
+    void run(const char *cmd) {
         ASSERT_LT(std::strlen(cmd), sizeof input_line);
         std::strcpy(input_line, cmd);
         num_tokens = scanner(input_line);
@@ -184,10 +174,12 @@ protected:
     }
 };
 
-TEST_F(SplotLayout, RowsThenColumnsOrRowsAloneWithHiddenLines)
-{
+TEST_F(SplotLayout, RowsThenColumnsOrRowsAloneWithHiddenLines) {
     // f = x + 10y over x in [0:2], y in [1:3]; z fixed at [12:12], so only 12 is in range.
-    struct curve { int points; double x0, x_step, y0, y_step; };
+    struct curve {
+        int points;
+        double x0, x_step, y0, y_step;
+    };
     struct {
         bool hidden;
         int s1, s2, i1, i2;
@@ -195,9 +187,16 @@ TEST_F(SplotLayout, RowsThenColumnsOrRowsAloneWithHiddenLines)
     } cases[] = {
         // samples 3,4 and isosamples 2,3: three rows of 3 points (y = 1, 2, 3), then two
         // columns of 4 points (x = 0, 2) with y stepping by 2/3.
-        {false, 3, 4, 2, 3,
-         {{3, 0, 1, 1, 0}, {3, 0, 1, 2, 0}, {3, 0, 1, 3, 0},
-          {4, 0, 0, 1, 2.0 / 3}, {4, 2, 0, 1, 2.0 / 3}}},
+        {false,
+         3,
+         4,
+         2,
+         3,
+         {{3, 0, 1, 1, 0},
+          {3, 0, 1, 2, 0},
+          {3, 0, 1, 3, 0},
+          {4, 0, 0, 1, 2.0 / 3},
+          {4, 2, 0, 1, 2.0 / 3}}},
         // hidden3d with isosamples 5,2: only two rows, of 5 points across the full x range.
         {true, 3, 4, 5, 2, {{5, 0, 0.5, 1, 0}, {5, 0, 0.5, 3, 0}}},
     };
@@ -232,8 +231,7 @@ TEST_F(SplotLayout, RowsThenColumnsOrRowsAloneWithHiddenLines)
     }
 }
 
-TEST_F(SplotLayout, ParametricTitlesThroughTheCommand)
-{
+TEST_F(SplotLayout, ParametricTitlesThroughTheCommand) {
     // A fixed x range below 0 on a logarithmic x axis fails only after the merge, so the
     // merged surface is left on first_3dplot with its title.
     const std::string d0 = dummy_var[0], d1 = dummy_var[1];
@@ -247,11 +245,14 @@ TEST_F(SplotLayout, ParametricTitlesThroughTheCommand)
     log_base_log_x = std::log(10.0);
     hidden3d = false;
     samples_1 = samples_2 = iso_samples_1 = iso_samples_2 = 2;
-    struct { const char *items; const char *want; } cases[] = {
+    struct {
+        const char *items;
+        const char *want;
+    } cases[] = {
         {"u, v, u*v", "u, v, u*v"},
         {"u, v, u*v title \"whole\"", "whole"},
         {"u notitle, v, u*v", "v, u*v"},
-        {"u, v, u*v notitle", ""},   // no key entry for the merged surface
+        {"u, v, u*v notitle", ""},  // no key entry for the merged surface
     };
     for (auto &c : cases) {
         run(("splot [1:2] [0:1] [-1:1] " + std::string(c.items)).c_str());
@@ -272,8 +273,7 @@ TEST_F(SplotLayout, ParametricTitlesThroughTheCommand)
 using Parametric3dFixup = Surface3dSettings;
 
 // Three function surfaces of two points each: the components x = u, y = 2u, z = u + 10.
-std::unique_ptr<surface_plot> triple(const char *tx, const char *ty, const char *tz)
-{
+std::unique_ptr<surface_plot> triple(const char *tx, const char *ty, const char *tz) {
     auto x = surface_of(kind_function_3d, {{{0, 0, 1}, {1, 0, 2}}});
     auto y = surface_of(kind_function_3d, {{{0, 0, 2}, {1, 0, 4}}});
     auto z = surface_of(kind_function_3d, {{{0, 0, 11}, {1, 0, 12}}});
@@ -285,8 +285,7 @@ std::unique_ptr<surface_plot> triple(const char *tx, const char *ty, const char 
     return x;
 }
 
-TEST_F(Parametric3dFixup, MergesTheTripleAndAppendsItsComponents)
-{
+TEST_F(Parametric3dFixup, MergesTheTripleAndAppendsItsComponents) {
     autoscale_lx = autoscale_ly = autoscale_lz = true;
     is_log_x = is_log_y = is_log_z = false;
     auto list = triple("u", "2*u", "u+10");
@@ -310,10 +309,11 @@ TEST_F(Parametric3dFixup, MergesTheTripleAndAppendsItsComponents)
     for (int i = 0; i < 6; i++) EXPECT_DOUBLE_EQ(r[i], want[i]) << i;
 }
 
-TEST_F(Parametric3dFixup, TitlesAndFixedRanges)
-{
-    struct { const char *x, *y, *z, *want; } cases[] = {
-        {"", "", "given", "given"},      // a title on the z function cleared the others
+TEST_F(Parametric3dFixup, TitlesAndFixedRanges) {
+    struct {
+        const char *x, *y, *z, *want;
+    } cases[] = {
+        {"", "", "given", "given"},  // a title on the z function cleared the others
         {"u", "v", "", "u, v"},
         {"", "v", "w", "v, w"},
     };
@@ -328,18 +328,17 @@ TEST_F(Parametric3dFixup, TitlesAndFixedRanges)
         double r[6];
         parametric_3dfixup(list, &count, &r[0], &r[1], &r[2], &r[3], &r[4], &r[5]);
         EXPECT_EQ(*list->title, c.want);
-        EXPECT_EQ(r[0], -5);   // a fixed range is handed on as set
+        EXPECT_EQ(r[0], -5);  // a fixed range is handed on as set
         EXPECT_EQ(r[1], 5);
     }
 }
 
-TEST_F(Parametric3dFixup, UndefinedComponentMakesTheMergedPointUndefined)
-{
+TEST_F(Parametric3dFixup, UndefinedComponentMakesTheMergedPointUndefined) {
     autoscale_lx = autoscale_ly = autoscale_lz = true;
     is_log_x = is_log_y = is_log_z = false;
     auto list = triple("a", "b", "c");
-    list->iso_curves->points[1].state = undefined_point;   // x component at u = 1
-    list->iso_curves->points[1].z = 1e30f;                 // whatever it holds must not count
+    list->iso_curves->points[1].state = undefined_point;  // x component at u = 1
+    list->iso_curves->points[1].z = 1e30f;                // whatever it holds must not count
     int count = 3;
     double r[6];
     parametric_3dfixup(list, &count, &r[0], &r[1], &r[2], &r[3], &r[4], &r[5]);
@@ -350,8 +349,7 @@ TEST_F(Parametric3dFixup, UndefinedComponentMakesTheMergedPointUndefined)
     EXPECT_DOUBLE_EQ(r[1], 1.1);
 }
 
-TEST_F(Parametric3dFixup, DataSurfacesKeepTheirPlaceAndWidenTheRanges)
-{
+TEST_F(Parametric3dFixup, DataSurfacesKeepTheirPlaceAndWidenTheRanges) {
     autoscale_lx = autoscale_ly = autoscale_lz = true;
     is_log_x = is_log_y = is_log_z = false;
     auto data = surface_of(kind_data_3d, {{{-3, 7, 100}}});
@@ -368,8 +366,7 @@ TEST_F(Parametric3dFixup, DataSurfacesKeepTheirPlaceAndWidenTheRanges)
 
 using Table3d = Surface3dSettings;
 
-TEST_F(Table3d, WritesOnlyTheFirstCurveOfEachSurface)
-{
+TEST_F(Table3d, WritesOnlyTheFirstCurveOfEachSurface) {
     FILE *f = std::tmpfile();
     ASSERT_TRUE(f);
     outfile = f;
@@ -382,17 +379,15 @@ TEST_F(Table3d, WritesOnlyTheFirstCurveOfEachSurface)
     std::string got;
     for (int c; (c = std::fgetc(f)) != EOF;) got += static_cast<char>(c);
     std::fclose(f);
-    EXPECT_EQ(got,
-              "Curve 0, 2 points\ni x=1 y=2 z=3\no x=0.5 y=-1 z=1e-05\n\n"
-              "Curve 1, 1 points\nu x=4 y=5 z=6\n\n");
+    EXPECT_EQ(got, "Curve 0, 2 points\ni x=1 y=2 z=3\no x=0.5 y=-1 z=1e-05\n\n"
+                   "Curve 1, 1 points\nu x=4 y=5 z=6\n\n");
 }
 
 using Dgrid3d = Surface3dSettings;
 
 // Node (x, y) of a regridded surface: curve i holds x = x_min + i dx and the list starts at
 // the last curve; point j holds y = y_min + j dy.
-const plot_point &node(const surface_plot *sp, int i, int j)
-{
+const plot_point &node(const surface_plot *sp, int i, int j) {
     int n = 0;
     for (const iso_curve *ic = sp->iso_curves.get(); ic; ic = ic->next.get()) n++;
     const iso_curve *ic = sp->iso_curves.get();
@@ -400,14 +395,12 @@ const plot_point &node(const surface_plot *sp, int i, int j)
     return ic->points[static_cast<size_t>(j)];
 }
 
-std::unique_ptr<surface_plot> square_corners()
-{
+std::unique_ptr<surface_plot> square_corners() {
     // Scattered: one curve of two points and one of two, not a grid by themselves.
     return surface_of(kind_data_3d, {{{0, 0, 1}, {2, 0, 2}}, {{0, 2, 3}, {2, 2, 4}}});
 }
 
-TEST_F(Dgrid3d, CornerSquareByNorm)
-{
+TEST_F(Dgrid3d, CornerSquareByNorm) {
     dgrid3d_row_fineness = 3;
     dgrid3d_col_fineness = 3;
     // Node (1, 0): distances (a, b) to the corners are (1,0), (1,0), (1,2), (1,2).
@@ -415,8 +408,14 @@ TEST_F(Dgrid3d, CornerSquareByNorm)
     //   norm 2: d = 1, 1, 5, 5  -> (3 + 7/5) / (2 + 2/5) = 11/6
     //   norm 3: d = 1, 1, 9, 9  -> (3 + 7/9) / (2 + 2/9) = 1.7
     //   norm 4: d = 1, 1, 25, 25 -> (3 + 7/25) / (2 + 2/25) = 82/52
-    struct { int norm; double edge; } cases[] = {
-        {1, 2.0}, {2, 11.0 / 6}, {3, 1.7}, {4, 82.0 / 52},
+    struct {
+        int norm;
+        double edge;
+    } cases[] = {
+        {1, 2.0},
+        {2, 11.0 / 6},
+        {3, 1.7},
+        {4, 82.0 / 52},
     };
     for (auto &c : cases) {
         dgrid3d_norm_value = c.norm;
@@ -441,10 +440,9 @@ TEST_F(Dgrid3d, CornerSquareByNorm)
     }
 }
 
-TEST_F(Dgrid3d, GridSpansTheDataExtentWithUnequalFineness)
-{
-    dgrid3d_row_fineness = 5;   // points per curve, along y
-    dgrid3d_col_fineness = 2;   // curves, along x
+TEST_F(Dgrid3d, GridSpansTheDataExtentWithUnequalFineness) {
+    dgrid3d_row_fineness = 5;  // points per curve, along y
+    dgrid3d_col_fineness = 2;  // curves, along x
     dgrid3d_norm_value = 1;
     auto sp = surface_of(kind_data_3d, {{{-1, 10, 0}, {3, 30, 8}}, {{1, 20, 4}}});
     grid_nongrid_data(sp.get());
@@ -452,12 +450,11 @@ TEST_F(Dgrid3d, GridSpansTheDataExtentWithUnequalFineness)
     EXPECT_EQ(node(sp.get(), 0, 0).x, -1);
     EXPECT_EQ(node(sp.get(), 1, 0).x, 3);
     for (int j = 0; j < 5; j++) EXPECT_EQ(node(sp.get(), 0, j).y, 10 + 5 * j);
-    EXPECT_NEAR(node(sp.get(), 0, 0).z, 0, 1e-30);   // the other weights are 1/SCALE_LIMIT of it
+    EXPECT_NEAR(node(sp.get(), 0, 0).z, 0, 1e-30);  // the other weights are 1/SCALE_LIMIT of it
     EXPECT_FLOAT_EQ(node(sp.get(), 1, 4).z, 8);
 }
 
-TEST_F(Dgrid3d, SinglePointGivesAFlatGridAndNoPointsChangeNothing)
-{
+TEST_F(Dgrid3d, SinglePointGivesAFlatGridAndNoPointsChangeNothing) {
     dgrid3d_row_fineness = 3;
     dgrid3d_col_fineness = 4;
     dgrid3d_norm_value = 2;
@@ -477,8 +474,7 @@ TEST_F(Dgrid3d, SinglePointGivesAFlatGridAndNoPointsChangeNothing)
     EXPECT_FALSE(empty->is_grid);
 }
 
-TEST_F(Dgrid3d, NearlyCoincidingPointsStayFinite)
-{
+TEST_F(Dgrid3d, NearlyCoincidingPointsStayFinite) {
     // Norm 16 of a distance of 1e-20 is 1e-320, a denormal: its reciprocal must not
     // become infinite (inf/inf would make the node NaN).
     dgrid3d_row_fineness = 2;
@@ -488,7 +484,7 @@ TEST_F(Dgrid3d, NearlyCoincidingPointsStayFinite)
     grid_nongrid_data(sp.get());
     const float z = node(sp.get(), 0, 0).z;
     EXPECT_TRUE(std::isfinite(z));
-    EXPECT_NEAR(z, 2, 1e-6);   // both weights capped alike: the mean of 1 and 3
+    EXPECT_NEAR(z, 2, 1e-6);  // both weights capped alike: the mean of 1 and 3
 }
 
 }  // namespace

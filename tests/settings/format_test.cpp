@@ -4,19 +4,18 @@
 
 #include "settings/format.h"
 
-TEST(FormatCheck, AcceptsLiteralTextPercentAndOneConversion)
-{
+TEST(FormatCheck, AcceptsLiteralTextPercentAndOneConversion) {
     struct {
         const char *fmt;
         format_conversion kind;
     } ok[] = {
-        {"%g", FORMAT_FLOATING},       {"abc", FORMAT_NONE},
-        {"100%%", FORMAT_NONE},        {"", FORMAT_NONE},
+        {"%g", FORMAT_FLOATING},          {"abc", FORMAT_NONE},
+        {"100%%", FORMAT_NONE},           {"", FORMAT_NONE},
         {"%-+ #012.5e", FORMAT_FLOATING}, {"x=%99.99G units", FORMAT_FLOATING},
-        {"%F", FORMAT_FLOATING},       {"%.f", FORMAT_FLOATING},
-        {"%d", FORMAT_INTEGER},        {"%5i", FORMAT_INTEGER},
-        {"%o%%", FORMAT_INTEGER},      {"%#x", FORMAT_INTEGER},
-        {"%X", FORMAT_INTEGER},        {"%u", FORMAT_INTEGER},
+        {"%F", FORMAT_FLOATING},          {"%.f", FORMAT_FLOATING},
+        {"%d", FORMAT_INTEGER},           {"%5i", FORMAT_INTEGER},
+        {"%o%%", FORMAT_INTEGER},         {"%#x", FORMAT_INTEGER},
+        {"%X", FORMAT_INTEGER},           {"%u", FORMAT_INTEGER},
         {"%c", FORMAT_INTEGER},
     };
     for (const auto &c : ok) {
@@ -27,11 +26,10 @@ TEST(FormatCheck, AcceptsLiteralTextPercentAndOneConversion)
     }
 }
 
-TEST(FormatCheck, RefusesWhatCouldReadMissingArguments)
-{
+TEST(FormatCheck, RefusesWhatCouldReadMissingArguments) {
     const char *bad[] = {
-        "%s", "%n", "%p", "%g %g", "%d%f", "%*d", "%.*f", "%100g", "%.100g",
-        "%ld", "%lf", "%", "abc %", "%5", "%'d", "%a", "%hhd", "%1$d",
+        "%s",  "%n",  "%p", "%g %g", "%d%f", "%*d", "%.*f", "%100g", "%.100g",
+        "%ld", "%lf", "%",  "abc %", "%5",   "%'d", "%a",   "%hhd",  "%1$d",
     };
     for (const char *fmt : bad) {
         std::string why;
@@ -43,8 +41,7 @@ TEST(FormatCheck, RefusesWhatCouldReadMissingArguments)
     EXPECT_FALSE(format_is_safe(std::string("%\0", 2), nullptr));
 }
 
-TEST(FormatApply, ValuesFollowTheConversion)
-{
+TEST(FormatApply, ValuesFollowTheConversion) {
     struct {
         const char *fmt;
         double value;
@@ -63,16 +60,14 @@ TEST(FormatApply, ValuesFollowTheConversion)
         {"%3d%%", 7, "  7%"},
         {"100%%", 1, "100%"},
         {"abc", 1, "abc"},
-        {"%s", 1, "%s"},         // not a safe format: printed as written
+        {"%s", 1, "%s"},  // not a safe format: printed as written
         {"50%", 1, "50%"},
         {"%n", 1, "%n"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(safe_format(c.fmt, c.value), c.want) << c.fmt;
+    for (const auto &c : cases) EXPECT_EQ(safe_format(c.fmt, c.value), c.want) << c.fmt;
 }
 
-TEST(FormatApply, LongResultsAreNotCut)
-{
+TEST(FormatApply, LongResultsAreNotCut) {
     // 1e300 in %f has 301 integer digits and 99 decimals.
     std::string s = safe_format("%99.99f", 1e300);
     EXPECT_EQ(s.size(), 301u + 1 + 99);

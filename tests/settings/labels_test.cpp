@@ -4,53 +4,43 @@
 #include <vector>
 
 #include "expr/scanner.h"
-#include "settings/settings.h"
 #include "settings/setshow.h"
+#include "settings/settings.h"
 #include "shell/util.h"
 
 namespace {
 
-bool run(const char *line)
-{
+bool run(const char *line) {
     std::strncpy(input_line, line, LINE_CAPACITY);
     input_line[LINE_CAPACITY] = '\0';
     num_tokens = scanner(input_line);
     c_token = 0;
     try {
         set_command();
-    } catch (const command_abort &) {
-        return false;
-    }
+    } catch (const command_abort &) { return false; }
     return END_OF_COMMAND();
 }
 
-std::vector<int> label_tags()
-{
+std::vector<int> label_tags() {
     std::vector<int> tags;
-    for (user_label *l = first_label.get(); l; l = l->next.get())
-        tags.push_back(l->tag);
+    for (user_label *l = first_label.get(); l; l = l->next.get()) tags.push_back(l->tag);
     return tags;
 }
 
-user_label *label(int tag)
-{
+user_label *label(int tag) {
     for (user_label *l = first_label.get(); l; l = l->next.get())
-        if (l->tag == tag)
-            return l;
+        if (l->tag == tag) return l;
     return nullptr;
 }
 
-user_arrow *arrow(int tag)
-{
+user_arrow *arrow(int tag) {
     for (user_arrow *a = first_arrow.get(); a; a = a->next.get())
-        if (a->tag == tag)
-            return a;
+        if (a->tag == tag) return a;
     return nullptr;
 }
 
 struct Lists : ::testing::Test {
-    void SetUp() override
-    {
+    void SetUp() override {
         first_label.reset();
         first_arrow.reset();
     }
@@ -59,8 +49,7 @@ struct Lists : ::testing::Test {
 
 }  // namespace
 
-TEST_F(Lists, LabelTagsFillTheLowestGap)
-{
+TEST_F(Lists, LabelTagsFillTheLowestGap) {
     EXPECT_TRUE(run("set label 'a' at 1,1"));
     EXPECT_EQ(label_tags(), std::vector<int>{1});
     ASSERT_TRUE(run("set label 4 'd'"));
@@ -76,8 +65,7 @@ TEST_F(Lists, LabelTagsFillTheLowestGap)
     EXPECT_EQ(label_tags(), (std::vector<int>{1, 2, 3, 4}));
 }
 
-TEST_F(Lists, LabelUpdateChangesOnlyWhatIsGiven)
-{
+TEST_F(Lists, LabelUpdateChangesOnlyWhatIsGiven) {
     ASSERT_TRUE(run("set label 2 'a' right at 1,2"));
     EXPECT_TRUE(run("set label 2 'b'"));
     user_label *l = label(2);
@@ -106,8 +94,7 @@ TEST_F(Lists, LabelUpdateChangesOnlyWhatIsGiven)
     EXPECT_EQ(label(7)->z, 5);
 }
 
-TEST_F(Lists, FailingLabelLeavesListAlone)
-{
+TEST_F(Lists, FailingLabelLeavesListAlone) {
     ASSERT_TRUE(run("set label 1 'keep' at 1,1"));
     const char *bad[] = {
         "set label 1 'a' left at 1,2 right",  // only one justification
@@ -125,16 +112,14 @@ TEST_F(Lists, FailingLabelLeavesListAlone)
     }
 }
 
-TEST_F(Lists, LongLabelIsKeptWhole)
-{
+TEST_F(Lists, LongLabelIsKeptWhole) {
     // The line holds at most 1024 characters, so a label text is cut there at the latest.
     std::string line = "set label 3 '" + std::string(1000, 'w') + "' at 0,0";
     EXPECT_TRUE(run(line.c_str()));
     EXPECT_EQ(label(3)->text.size(), 1000u);
 }
 
-TEST_F(Lists, NolabelDeletesOneOrAll)
-{
+TEST_F(Lists, NolabelDeletesOneOrAll) {
     run("set label 1 'a'");
     run("set label 2 'b'");
     run("set label 3 'c'");
@@ -152,8 +137,7 @@ TEST_F(Lists, NolabelDeletesOneOrAll)
     EXPECT_TRUE(label_tags().empty());
 }
 
-TEST_F(Lists, ArrowsPartsAndHead)
-{
+TEST_F(Lists, ArrowsPartsAndHead) {
     EXPECT_TRUE(run("set arrow to 1,1"));
     user_arrow *a = arrow(1);
     ASSERT_NE(a, nullptr);
@@ -177,8 +161,7 @@ TEST_F(Lists, ArrowsPartsAndHead)
     EXPECT_EQ(arrow(1)->head, 1);
     const char *bad[] = {"set arrow 0 to 1,1", "set arrow from", "set arrow to",
                          "set arrow 1 to 1,1 head nohead", "set arrow 1 to 1 1"};
-    for (const char *line : bad)
-        EXPECT_FALSE(run(line)) << line;
+    for (const char *line : bad) EXPECT_FALSE(run(line)) << line;
     EXPECT_EQ(arrow(1)->ex, 5);
     EXPECT_FALSE(run("set noarrow 9"));
     EXPECT_TRUE(run("set noarrow 1"));
@@ -187,15 +170,14 @@ TEST_F(Lists, ArrowsPartsAndHead)
     EXPECT_EQ(first_arrow, nullptr);
 }
 
-TEST(TicDefinitions, SeriesFormsAndReversal)
-{
+TEST(TicDefinitions, SeriesFormsAndReversal) {
     struct {
         const char *line;
         double start, incr, end;
     } ok[] = {
         {"set xtics 0,0.5", 0, 0.5, SCALE_LIMIT},
         {"set xtics 10,-2,0", 0, 2, 10},
-        {"set xtics 10,-3,1", 4, 3, 10},   // n = floor((1.01 - 10) / -3) = 2
+        {"set xtics 10,-3,1", 4, 3, 10},  // n = floor((1.01 - 10) / -3) = 2
         {"set xtics 5,0,5", 5, 0, 5},
         {"set xtics -1,0.25,1", -1, 0.25, 1},
     };
@@ -206,7 +188,7 @@ TEST(TicDefinitions, SeriesFormsAndReversal)
         EXPECT_DOUBLE_EQ(xticdef.increment, c.incr) << c.line;
         EXPECT_DOUBLE_EQ(xticdef.end, c.end) << c.line;
     }
-    const char *bad[] = {"set xtics 0,-1,10", "set xtics 0,0", "set xtics 10,1,0",
+    const char *bad[] = {"set xtics 0,-1,10",   "set xtics 0,0", "set xtics 10,1,0",
                          "set xtics 0,1,10,20", "set xtics 0 1", "set xtics 0,1 2"};
     for (const char *line : bad) {
         EXPECT_FALSE(run(line)) << line;
@@ -215,8 +197,7 @@ TEST(TicDefinitions, SeriesFormsAndReversal)
     }
 }
 
-TEST(TicDefinitions, UserListsAndKinds)
-{
+TEST(TicDefinitions, UserListsAndKinds) {
     ASSERT_TRUE(run("set ytics ('low' 0, 'high' 10, 5)"));
     ASSERT_EQ(yticdef.kind, TIC_USER);
     tic_mark *m = yticdef.first_mark.get();
@@ -231,10 +212,11 @@ TEST(TicDefinitions, UserListsAndKinds)
     EXPECT_EQ(m->next, nullptr);
 
     ytics = false;
-    const char *bad[] = {"set ytics (0, 5", "set ytics ('a' 1 'b' 2)", "set ytics (", "set ytics (1,"};
+    const char *bad[] = {"set ytics (0, 5", "set ytics ('a' 1 'b' 2)", "set ytics (",
+                         "set ytics (1,"};
     for (const char *line : bad) {
         EXPECT_FALSE(run(line)) << line;
-        EXPECT_TRUE(ytics) << line;   // switched on before the list was read
+        EXPECT_TRUE(ytics) << line;  // switched on before the list was read
         ASSERT_EQ(yticdef.kind, TIC_USER) << line;
         EXPECT_EQ(yticdef.first_mark->label, "low") << line;
     }

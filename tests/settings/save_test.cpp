@@ -19,9 +19,8 @@ protected:
 
     void SetUp() override {
         const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              (std::string("trelvix-save-") + info->name() + "-" +
-               std::to_string(std::random_device{}()));
+        dir = fs::temp_directory_path() / (std::string("trelvix-save-") + info->name() + "-" +
+                                           std::to_string(std::random_device{}()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -131,8 +130,8 @@ namespace {
 // The saved end of an incremental series must give back the same number of levels although
 // the count is recomputed by truncating (end - start) / increment.
 TEST_F(SaveRoundTrip, IncrementalLevelsKeepTheirCount) {
-    for (const char *levels : {"0, 2/3.0, 2", "0, 0.7, 4.2", "-1, 0.1, 0.5", "5, -0.3, 2",
-                               "0, 1, 0"}) {
+    for (const char *levels :
+         {"0, 2/3.0, 2", "0, 0.7, 4.2", "-1, 0.1, 0.5", "5, -0.3, 2", "0, 1, 0"}) {
         SCOPED_TRACE(levels);
         expect_round_trip(std::string("set contour\nset cntrparam levels incremental ") + levels);
     }

@@ -5,45 +5,40 @@
 #include <functional>
 
 #include "expr/scanner.h"
-#include "settings/settings.h"
 #include "settings/setshow.h"
+#include "settings/settings.h"
 #include "shell/util.h"
 
 namespace {
 
 // Runs one "set ..." line; false when it was refused.
-bool run(const char *line)
-{
+bool run(const char *line) {
     std::strncpy(input_line, line, LINE_CAPACITY);
     input_line[LINE_CAPACITY] = '\0';
     num_tokens = scanner(input_line);
     c_token = 0;
     try {
         set_command();
-    } catch (const command_abort &) {
-        return false;
-    }
+    } catch (const command_abort &) { return false; }
     return END_OF_COMMAND();
 }
 
 }  // namespace
 
-TEST(SetKeywords, AbbreviationsFollowTheTableOrder)
-{
+TEST(SetKeywords, AbbreviationsFollowTheTableOrder) {
     clip_points = false;
     draw_contour = 0;
     EXPECT_TRUE(run("set c"));
     EXPECT_TRUE(clip_points);
     EXPECT_TRUE(run("set co"));
     EXPECT_EQ(draw_contour, 1);
-    EXPECT_FALSE(run("set s 5"));   // neither samples (sa) nor size (si)
+    EXPECT_FALSE(run("set s 5"));  // neither samples (sa) nor size (si)
     EXPECT_FALSE(run("set nonsense"));
     EXPECT_TRUE(run("set noco"));
     EXPECT_EQ(draw_contour, 0);
 }
 
-TEST(SetRanges, BoundsAndAutoscale)
-{
+TEST(SetRanges, BoundsAndAutoscale) {
     xmin = -10, xmax = 10, autoscale_x = true;
     EXPECT_TRUE(run("set xrange [:5]"));
     EXPECT_EQ(xmin, -10);
@@ -62,18 +57,17 @@ TEST(SetRanges, BoundsAndAutoscale)
     EXPECT_EQ(tmax, 6);
     EXPECT_FALSE(autoscale_t);
 
-    EXPECT_FALSE(run("set xrange 1:2"));      // expecting '['
-    EXPECT_FALSE(run("set xrange [1 2]"));    // ':' or 'to' expected
-    EXPECT_FALSE(run("set xrange [1:2"));     // expecting ']'
-    EXPECT_FALSE(run("set xrange ["));        // starting range value expected
+    EXPECT_FALSE(run("set xrange 1:2"));    // expecting '['
+    EXPECT_FALSE(run("set xrange [1 2]"));  // ':' or 'to' expected
+    EXPECT_FALSE(run("set xrange [1:2"));   // expecting ']'
+    EXPECT_FALSE(run("set xrange ["));      // starting range value expected
     EXPECT_TRUE(run("set autoscale xy"));
     EXPECT_TRUE(autoscale_x && autoscale_y);
     EXPECT_TRUE(run("set noautoscale yx"));
     EXPECT_FALSE(autoscale_x || autoscale_y);
 }
 
-TEST(SetSamples, BothMustExceedOne)
-{
+TEST(SetSamples, BothMustExceedOne) {
     samples = samples_1 = samples_2 = 100;
     EXPECT_FALSE(run("set samples 1"));
     EXPECT_EQ(samples, 100);
@@ -86,13 +80,12 @@ TEST(SetSamples, BothMustExceedOne)
     EXPECT_FALSE(run("set samples 1e30"));
     EXPECT_FALSE(run("set samples 30 40"));
     EXPECT_EQ(samples, 50);
-    EXPECT_TRUE(run("set isosamples -7.9"));   // magnitude, truncated
+    EXPECT_TRUE(run("set isosamples -7.9"));  // magnitude, truncated
     EXPECT_EQ(iso_samples_1, 7);
     EXPECT_EQ(iso_samples_2, 7);
 }
 
-TEST(SetLogscale, AxesFromLettersAndBase)
-{
+TEST(SetLogscale, AxesFromLettersAndBase) {
     EXPECT_TRUE(run("set nologscale xyz"));
     EXPECT_TRUE(run("set logscale xz 2"));
     EXPECT_TRUE(is_log_x && is_log_z);
@@ -103,7 +96,7 @@ TEST(SetLogscale, AxesFromLettersAndBase)
     EXPECT_FALSE(is_log_y);
     EXPECT_TRUE(run("set nologscale"));
     EXPECT_FALSE(is_log_x || is_log_z);
-    EXPECT_EQ(base_log_x, 2);   // bases kept
+    EXPECT_EQ(base_log_x, 2);  // bases kept
     EXPECT_TRUE(run("set logscale q"));
     EXPECT_FALSE(is_log_x || is_log_y || is_log_z);
     EXPECT_TRUE(run("set logscale"));
@@ -115,8 +108,7 @@ TEST(SetLogscale, AxesFromLettersAndBase)
     run("set nologscale xyz");
 }
 
-TEST(SetFormat, AxesWordAndSafety)
-{
+TEST(SetFormat, AxesWordAndSafety) {
     xformat = yformat = zformat = "%g";
     EXPECT_TRUE(run("set format '%.2f'"));
     EXPECT_EQ(xformat, "%.2f");
@@ -141,8 +133,7 @@ TEST(SetFormat, AxesWordAndSafety)
     zformat = "%g";
 }
 
-TEST(SetDummy, NamesAndLeadingComma)
-{
+TEST(SetDummy, NamesAndLeadingComma) {
     dummy_var[0] = "x";
     dummy_var[1] = "y";
     EXPECT_TRUE(run("set dummy , v"));
@@ -157,8 +148,7 @@ TEST(SetDummy, NamesAndLeadingComma)
     dummy_var[1] = "y";
 }
 
-TEST(SetModes, PolarAndParametricSwitchOnce)
-{
+TEST(SetModes, PolarAndParametricSwitchOnce) {
     parametric = polar = false;
     angles_format = 0;
     EXPECT_TRUE(run("set angles degrees"));
@@ -185,8 +175,7 @@ TEST(SetModes, PolarAndParametricSwitchOnce)
     EXPECT_FALSE(run("set angles gradians"));
 }
 
-TEST(SetGrids, Dgrid3dAndViewCheckBeforeStoring)
-{
+TEST(SetGrids, Dgrid3dAndViewCheckBeforeStoring) {
     dgrid3d = false;
     dgrid3d_row_fineness = dgrid3d_col_fineness = 10;
     dgrid3d_norm_value = 1;
@@ -210,8 +199,8 @@ TEST(SetGrids, Dgrid3dAndViewCheckBeforeStoring)
     EXPECT_EQ(surface_rot_x, 45);
     EXPECT_EQ(surface_rot_z, 30);
     EXPECT_EQ(surface_scale, 2);
-    const char *bad[] = {"set view 181", "set view ,361", "set view ,,0", "set view ,,,-1",
-                         "set view ,,1e300", "set view 1 2", "set view -1"};
+    const char *bad[] = {"set view 181",     "set view ,361", "set view ,,0", "set view ,,,-1",
+                         "set view ,,1e300", "set view 1 2",  "set view -1"};
     for (const char *line : bad) {
         EXPECT_FALSE(run(line)) << line;
         EXPECT_EQ(surface_rot_x, 45) << line;
@@ -219,14 +208,13 @@ TEST(SetGrids, Dgrid3dAndViewCheckBeforeStoring)
     }
 }
 
-TEST(SetContour, CntrparamForms)
-{
+TEST(SetContour, CntrparamForms) {
     EXPECT_TRUE(run("set cntrparam"));
     EXPECT_TRUE(run("set cntrparam levels discrete 1, 2.5, 4"));
     EXPECT_EQ(levels_kind, 2);
     EXPECT_EQ(contour_levels, 3);
     EXPECT_EQ(levels_list[1], 2.5);
-    EXPECT_FALSE(run("set cntrparam levels 7"));   // discrete: number refused
+    EXPECT_FALSE(run("set cntrparam levels 7"));  // discrete: number refused
     EXPECT_EQ(contour_levels, 3);
     EXPECT_FALSE(run("set cntrparam levels discrete 1 2"));
     EXPECT_FALSE(run("set cntrparam levels discrete"));
@@ -237,7 +225,7 @@ TEST(SetContour, CntrparamForms)
     EXPECT_EQ(levels_kind, 1);
     EXPECT_EQ(levels_list[0], 0);
     EXPECT_EQ(levels_list[1], 0.5);
-    EXPECT_EQ(contour_levels, 4);   // trunc(2.2 / 0.5)
+    EXPECT_EQ(contour_levels, 4);  // trunc(2.2 / 0.5)
     EXPECT_FALSE(run("set cntrparam levels incremental 0, 0"));
     EXPECT_TRUE(run("set cntrparam levels auto 8"));
     EXPECT_EQ(levels_kind, 0);
@@ -258,8 +246,7 @@ TEST(SetContour, CntrparamForms)
     EXPECT_EQ(contour_order, 4);
 }
 
-TEST(SetMisc, SizeKeyTitleOffsetsStyles)
-{
+TEST(SetMisc, SizeKeyTitleOffsetsStyles) {
     xsize = ysize = 1;
     const char *bad_sizes[] = {"set size 0,1", "set size 1,-2", "set size 1e39,1",
                                "set size 1e300,1e300", "set size 1 1"};
@@ -331,11 +318,10 @@ TEST(SetMisc, SizeKeyTitleOffsetsStyles)
 }
 
 // The plot commands call these with the cursor on "with" and just after "[".
-TEST(SharedParsers, CursorIsLeftWhereThePlotCommandsExpectIt)
-{
+TEST(SharedParsers, CursorIsLeftWhereThePlotCommandsExpectIt) {
     std::strcpy(input_line, "plot sin(x) with linesp 3");
     num_tokens = scanner(input_line);
-    c_token = 5;   // "with"
+    c_token = 5;  // "with"
     EXPECT_EQ(get_style(), STYLE_LINESPOINTS);
     EXPECT_EQ(c_token, 7);
 
@@ -356,8 +342,7 @@ TEST(SharedParsers, CursorIsLeftWhereThePlotCommandsExpectIt)
 }
 
 // Each row is run in turn; the value read afterwards is what that option's table row says.
-TEST(SetFlags, EachOptionChangesItsOwnSetting)
-{
+TEST(SetFlags, EachOptionChangesItsOwnSetting) {
     autoscale_x = autoscale_y = autoscale_z = autoscale_t = autoscale_r = false;
     autoscale_u = autoscale_v = false;
     angles_format = 0;
@@ -367,11 +352,11 @@ TEST(SetFlags, EachOptionChangesItsOwnSetting)
         std::function<double()> value;
         double want;
     } rows[] = {
-        {"set autoscale", [] { return autoscale_x + autoscale_y + autoscale_z + autoscale_t +
-                                      autoscale_r; }, 5},
+        {"set autoscale",
+         [] { return autoscale_x + autoscale_y + autoscale_z + autoscale_t + autoscale_r; }, 5},
         {"set autoscale", [] { return autoscale_u + autoscale_v; }, 0},
-        {"set noau", [] { return autoscale_x + autoscale_y + autoscale_z + autoscale_t +
-                                 autoscale_r; }, 0},
+        {"set noau",
+         [] { return autoscale_x + autoscale_y + autoscale_z + autoscale_t + autoscale_r; }, 0},
         {"set au r", [] { return autoscale_r; }, 1},
         {"set au t", [] { return autoscale_t + autoscale_x; }, 1},
         {"set noau r", [] { return autoscale_r; }, 0},

@@ -3,8 +3,7 @@
 #include "settings/settings.h"
 
 // A list of a million labels must be released without one stack frame per record.
-TEST(SettingsLists, LongListReleasesWithoutDeepRecursion)
-{
+TEST(SettingsLists, LongListReleasesWithoutDeepRecursion) {
     std::unique_ptr<user_label> head;
     for (int i = 0; i < 1000000; i++) {
         auto l = std::make_unique<user_label>();

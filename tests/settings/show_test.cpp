@@ -11,8 +11,8 @@
 
 #include "expr/scanner.h"
 #include "plot2d/plot.h"
-#include "settings/settings.h"
 #include "settings/setshow.h"
+#include "settings/settings.h"
 #include "shell/util.h"
 
 // Report and save routines without a shared header.
@@ -168,8 +168,8 @@ TEST(ShowAll, ParametricAfterASurfacePlotListsUAndV) {
                                    umin, umax, vmin, vmax);
     EXPECT_NE(err.find(ranges), std::string::npos) << err;
     EXPECT_EQ(err.find("\ttrange"), std::string::npos) << err;
-    EXPECT_NE(err.find(strprintf("\tautoscaling is \tu: %s, v: %s, x: ",
-                                 autoscale_u ? "ON" : "OFF", autoscale_v ? "ON" : "OFF")),
+    EXPECT_NE(err.find(strprintf("\tautoscaling is \tu: %s, v: %s, x: ", autoscale_u ? "ON" : "OFF",
+                                 autoscale_v ? "ON" : "OFF")),
               std::string::npos)
         << err;
 }
@@ -193,8 +193,7 @@ TEST(ShowAll, ParametricAfterACurvePlotListsT) {
 
     std::string ranges = strprintf("\ttime is %s, offset at %d, %d\n\ttrange is [%g : %g]\n"
                                    "\trrange is [",
-                                   timedate ? "ON" : "OFF", time_xoffset, time_yoffset, tmin,
-                                   tmax);
+                                   timedate ? "ON" : "OFF", time_xoffset, time_yoffset, tmin, tmax);
     EXPECT_NE(err.find(ranges), std::string::npos) << err;
     EXPECT_EQ(err.find("\turange"), std::string::npos) << err;
     EXPECT_EQ(err.find("\tvrange"), std::string::npos) << err;

@@ -18,34 +18,33 @@ using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
 using testing::internal::GetCapturedStdout;
 
-const char *const FIXTURE =
-    "text before any key is ignored\n"
-    "?\n"
-    " top text\n"
-    "?alpha\n"
-    " alpha text\n"
-    "?alpha one\n"
-    " alpha one text\n"
-    "?alpha two\n"
-    "?alpha second\n"
-    " alpha two text\n"
-    "?beta\n"
-    " beta text\n"
-    "?beta averyveryverylongword\n"
-    " long\n"
-    "?beta b\n"
-    " b\n"
-    "?plot\n"
-    " plot text\n"
-    "?plotting\n"
-    " plotting text\n"
-    "?set\n"
-    " set text\n"
-    "?set xrange\n"
-    " set xrange text\n"
-    "?shell\n"
-    " shell text\n"
-    "?last\n";
+const char *const FIXTURE = "text before any key is ignored\n"
+                            "?\n"
+                            " top text\n"
+                            "?alpha\n"
+                            " alpha text\n"
+                            "?alpha one\n"
+                            " alpha one text\n"
+                            "?alpha two\n"
+                            "?alpha second\n"
+                            " alpha two text\n"
+                            "?beta\n"
+                            " beta text\n"
+                            "?beta averyveryverylongword\n"
+                            " long\n"
+                            "?beta b\n"
+                            " b\n"
+                            "?plot\n"
+                            " plot text\n"
+                            "?plotting\n"
+                            " plotting text\n"
+                            "?set\n"
+                            " set text\n"
+                            "?set xrange\n"
+                            " set xrange text\n"
+                            "?shell\n"
+                            " shell text\n"
+                            "?last\n";
 
 struct help_fixture : ::testing::Test {
     std::string file;
@@ -54,16 +53,13 @@ struct help_fixture : ::testing::Test {
     void SetUp() override { file = write_file("help_fixture.gih", FIXTURE); }
     std::vector<std::string> written;
 
-    void TearDown() override
-    {
+    void TearDown() override {
         FreeHelp();
-        for (const std::string &path : written)
-            std::remove(path.c_str());
+        for (const std::string &path : written) std::remove(path.c_str());
     }
 
     // Test cases run as parallel processes: each writes its own files.
-    std::string write_file(const std::string &name, const std::string &text)
-    {
+    std::string write_file(const std::string &name, const std::string &text) {
         std::string path = testing::TempDir() +
                            testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
                            std::to_string(getpid()) + "_" + name;
@@ -71,8 +67,7 @@ struct help_fixture : ::testing::Test {
         written.push_back(path);
         return path;
     }
-    int ask(std::string &keyword, bool *subtopics)
-    {
+    int ask(std::string &keyword, bool *subtopics) {
         CaptureStdout();
         CaptureStderr();
         int r = help(keyword, file, subtopics);
@@ -82,27 +77,26 @@ struct help_fixture : ::testing::Test {
     }
 };
 
-TEST_F(help_fixture, AbbreviationsFindTheFullKey)
-{
+TEST_F(help_fixture, AbbreviationsFindTheFullKey) {
     struct lookup {
         const char *request;
         int result;
-        const char *key;   // the request after the lookup
+        const char *key;  // the request after the lookup
     };
     const lookup cases[] = {
         {"alp", 0, "alpha"},
         {"alpha o", 0, "alpha one"},
-        {"alpha s", 0, "alpha second"},   // an alternative name of the entry
+        {"alpha s", 0, "alpha second"},  // an alternative name of the entry
         {"alpha t", 0, "alpha two"},
         {"be", 0, "beta"},
-        {"plot", 0, "plot"},               // exact: not ambiguous with plotting
+        {"plot", 0, "plot"},  // exact: not ambiguous with plotting
         {"plott", 0, "plotting"},
-        {"se", 0, "set"},                  // every key on se continues "set"
+        {"se", 0, "set"},  // every key on se continues "set"
         {"set x", 0, "set xrange"},
-        {"s", 1, "s"},                     // set or shell
+        {"s", 1, "s"},  // set or shell
         {"gamma", 1, "gamma"},
         {"", 0, ""},
-        {"last", 0, "last"},               // a key with no text after it
+        {"last", 0, "last"},  // a key with no text after it
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.request);
@@ -113,8 +107,7 @@ TEST_F(help_fixture, AbbreviationsFindTheFullKey)
     }
 }
 
-TEST_F(help_fixture, AmbiguousRequestListsTheChoices)
-{
+TEST_F(help_fixture, AmbiguousRequestListsTheChoices) {
     std::string keyword = "s";
     bool sub = false;
     EXPECT_EQ(ask(keyword, &sub), 1);
@@ -122,8 +115,7 @@ TEST_F(help_fixture, AmbiguousRequestListsTheChoices)
     EXPECT_EQ(err, "");
 }
 
-TEST_F(help_fixture, EntryWithSubtopics)
-{
+TEST_F(help_fixture, EntryWithSubtopics) {
     std::string keyword = "alpha";
     bool sub = false;
     EXPECT_EQ(ask(keyword, &sub), 0);
@@ -135,8 +127,7 @@ TEST_F(help_fixture, EntryWithSubtopics)
     EXPECT_EQ(out, "");
 }
 
-TEST_F(help_fixture, SubtopicsOnlyLeavesOutTheText)
-{
+TEST_F(help_fixture, SubtopicsOnlyLeavesOutTheText) {
     std::string keyword = "alpha";
     bool sub = true;
     EXPECT_EQ(ask(keyword, &sub), 0);
@@ -145,8 +136,7 @@ TEST_F(help_fixture, SubtopicsOnlyLeavesOutTheText)
                    "\n");
 }
 
-TEST_F(help_fixture, LongWordKeepsOneBlank)
-{
+TEST_F(help_fixture, LongWordKeepsOneBlank) {
     std::string keyword = "beta";
     bool sub = false;
     ask(keyword, &sub);
@@ -156,14 +146,13 @@ TEST_F(help_fixture, LongWordKeepsOneBlank)
                    "\n");
 }
 
-TEST_F(help_fixture, EntryWithoutSubtopicsClearsTheFlag)
-{
+TEST_F(help_fixture, EntryWithoutSubtopicsClearsTheFlag) {
     std::string keyword = "set xrange";
     bool sub = false;
     EXPECT_EQ(ask(keyword, &sub), 0);
     EXPECT_FALSE(sub);
     EXPECT_EQ(err, " set xrange text\n\n");
-    sub = true;   // subtopics only, of a leaf: nothing to list
+    sub = true;  // subtopics only, of a leaf: nothing to list
     EXPECT_EQ(ask(keyword, &sub), 0);
     EXPECT_FALSE(sub);
     EXPECT_EQ(err, "\n");
@@ -171,8 +160,7 @@ TEST_F(help_fixture, EntryWithoutSubtopicsClearsTheFlag)
 
 // Top level: primary keys only, each first word once; a topic that merely begins with the
 // previous one (plot, plotting) is still listed.
-TEST_F(help_fixture, TopLevelListsMainTopicsFourToALine)
-{
+TEST_F(help_fixture, TopLevelListsMainTopicsFourToALine) {
     std::string keyword;
     bool sub = false;
     EXPECT_EQ(ask(keyword, &sub), 0);
@@ -183,8 +171,7 @@ TEST_F(help_fixture, TopLevelListsMainTopicsFourToALine)
                    "\n");
 }
 
-TEST_F(help_fixture, MissingFileReportsTheSystemError)
-{
+TEST_F(help_fixture, MissingFileReportsTheSystemError) {
     std::string keyword = "alpha";
     bool sub = false;
     CaptureStderr();
@@ -194,8 +181,7 @@ TEST_F(help_fixture, MissingFileReportsTheSystemError)
     EXPECT_EQ(errno, ENOENT);
 }
 
-TEST_F(help_fixture, AnotherFileNameReadsThatFile)
-{
+TEST_F(help_fixture, AnotherFileNameReadsThatFile) {
     std::string keyword = "alpha";
     bool sub = false;
     ask(keyword, &sub);
@@ -203,75 +189,81 @@ TEST_F(help_fixture, AnotherFileNameReadsThatFile)
     keyword = "gam";
     sub = false;
     EXPECT_EQ(ask(keyword, &sub), 0);
-    EXPECT_EQ(err, " gamma text\n\n");   // the carriage returns are gone
+    EXPECT_EQ(err, " gamma text\n\n");  // the carriage returns are gone
     keyword = "alpha";
     EXPECT_EQ(ask(keyword, &sub), 1);
 }
 
 // Every command keyword and every set and show option has an entry of its own in the
 // shipped help file.
-TEST(shipped_help_file, CoversTheLanguage)
-{
+TEST(shipped_help_file, CoversTheLanguage) {
     std::ifstream in(std::string(TRELVIX_TEST_SOURCE_DIR) + "/../docs/trelvix.gih");
     ASSERT_TRUE(in) << "docs/trelvix.gih missing";
     std::set<std::string> keys;
     std::string line;
     while (std::getline(in, line))
-        if (!line.empty() && line[0] == '?')
-            keys.insert(line.substr(1));
+        if (!line.empty() && line[0] == '?') keys.insert(line.substr(1));
     ASSERT_TRUE(keys.count("")) << "no top-level entry";
 
-    const char *commands[] = {"help", "test", "screendump", "pause", "print", "plot", "splot",
-                              "replot", "set", "show", "clear", "shell", "save", "load",
-                              "reread", "cd", "pwd", "exit", "quit", "!"};
-    for (const char *c : commands)
-        EXPECT_TRUE(keys.count(c)) << "no entry for command " << c;
+    const char *commands[] = {"help",   "test", "screendump", "pause", "print", "plot", "splot",
+                              "replot", "set",  "show",       "clear", "shell", "save", "load",
+                              "reread", "cd",   "pwd",        "exit",  "quit",  "!"};
+    for (const char *c : commands) EXPECT_TRUE(keys.count(c)) << "no entry for command " << c;
 
     const char *set_options[] = {
-        "angles", "arrow", "noarrow", "autoscale", "noautoscale", "border", "noborder",
-        "boxwidth", "clip", "noclip", "hidden3d", "nohidden3d", "clabel", "noclabel",
-        "mapping", "mapping3d", "contour", "nocontour", "cntrparam", "data style", "dgrid3d",
-        "nodgrid3d", "dummy", "format", "function style", "label", "nolabel", "logscale",
-        "nologscale", "offsets", "output", "title", "xlabel", "ylabel", "zlabel", "xzeroaxis",
-        "noxzeroaxis", "yzeroaxis", "noyzeroaxis", "zeroaxis", "nozeroaxis", "parametric",
-        "noparametric", "polar", "nopolar", "grid", "nogrid", "surface", "nosurface", "key",
-        "nokey", "tics", "xmtics", "ymtics", "zmtics", "xdtics", "ydtics", "zdtics", "xtics",
-        "ytics", "ztics", "noxtics", "noytics", "noztics", "ticslevel", "samples",
-        "isosamples", "size", "terminal", "time", "notime", "rrange", "trange", "urange",
-        "vrange", "xrange", "yrange", "zrange", "view", "zero"};
+        "angles",         "arrow",      "noarrow",     "autoscale", "noautoscale", "border",
+        "noborder",       "boxwidth",   "clip",        "noclip",    "hidden3d",    "nohidden3d",
+        "clabel",         "noclabel",   "mapping",     "mapping3d", "contour",     "nocontour",
+        "cntrparam",      "data style", "dgrid3d",     "nodgrid3d", "dummy",       "format",
+        "function style", "label",      "nolabel",     "logscale",  "nologscale",  "offsets",
+        "output",         "title",      "xlabel",      "ylabel",    "zlabel",      "xzeroaxis",
+        "noxzeroaxis",    "yzeroaxis",  "noyzeroaxis", "zeroaxis",  "nozeroaxis",  "parametric",
+        "noparametric",   "polar",      "nopolar",     "grid",      "nogrid",      "surface",
+        "nosurface",      "key",        "nokey",       "tics",      "xmtics",      "ymtics",
+        "zmtics",         "xdtics",     "ydtics",      "zdtics",    "xtics",       "ytics",
+        "ztics",          "noxtics",    "noytics",     "noztics",   "ticslevel",   "samples",
+        "isosamples",     "size",       "terminal",    "time",      "notime",      "rrange",
+        "trange",         "urange",     "vrange",      "xrange",    "yrange",      "zrange",
+        "view",           "zero"};
     for (const char *o : set_options)
         EXPECT_TRUE(keys.count(std::string("set ") + o)) << "no entry for set " << o;
 
     const char *show_options[] = {
-        "action_table", "at", "arrow", "autoscale", "border", "boxwidth", "clip", "mapping",
-        "contour", "data style", "dgrid3d", "dummy", "format", "functions", "functions style",
-        "logscale", "offsets", "output", "title", "xlabel", "ylabel", "zlabel", "xzeroaxis",
-        "yzeroaxis", "zeroaxis", "label", "grid", "key", "plot", "parametric", "polar",
-        "angles", "tics", "time", "surface", "hidden3d", "clabel", "xtics", "ytics", "ztics",
-        "samples", "isosamples", "size", "terminal", "rrange", "trange", "urange", "view",
-        "vrange", "variables", "version", "xrange", "yrange", "zrange", "zero", "all"};
+        "action_table", "at",         "arrow",     "autoscale", "border",
+        "boxwidth",     "clip",       "mapping",   "contour",   "data style",
+        "dgrid3d",      "dummy",      "format",    "functions", "functions style",
+        "logscale",     "offsets",    "output",    "title",     "xlabel",
+        "ylabel",       "zlabel",     "xzeroaxis", "yzeroaxis", "zeroaxis",
+        "label",        "grid",       "key",       "plot",      "parametric",
+        "polar",        "angles",     "tics",      "time",      "surface",
+        "hidden3d",     "clabel",     "xtics",     "ytics",     "ztics",
+        "samples",      "isosamples", "size",      "terminal",  "rrange",
+        "trange",       "urange",     "view",      "vrange",    "variables",
+        "version",      "xrange",     "yrange",    "zrange",    "zero",
+        "all"};
     for (const char *o : show_options)
         EXPECT_TRUE(keys.count(std::string("show ") + o)) << "no entry for show " << o;
 
-    const char *terminals[] = {
-        "unknown", "table", "dumb", "aifm", "dxf", "eepic", "emtex", "epson_180dpi",
-        "epson_60dpi", "epson_lx800", "gpic", "hp500c", "hpgl", "hpljii", "hpdj", "hppj",
-        "latex", "mf", "mif", "nec_cp6", "pbm", "pcl5", "postscript", "pslatex", "pstricks",
-        "starc", "texdraw", "tpic", "vesa", "vgal"};
+    const char *terminals[] = {"unknown", "table",   "dumb",         "aifm",        "dxf",
+                               "eepic",   "emtex",   "epson_180dpi", "epson_60dpi", "epson_lx800",
+                               "gpic",    "hp500c",  "hpgl",         "hpljii",      "hpdj",
+                               "hppj",    "latex",   "mf",           "mif",         "nec_cp6",
+                               "pbm",     "pcl5",    "postscript",   "pslatex",     "pstricks",
+                               "starc",   "texdraw", "tpic",         "vesa",        "vgal"};
     for (const char *t : terminals)
         EXPECT_TRUE(keys.count(std::string("set terminal ") + t)) << "no entry for " << t;
 
     const char *functions[] = {
-        "real", "imag", "arg", "conjg", "sin", "cos", "tan", "asin", "acos", "atan", "sinh",
-        "cosh", "tanh", "int", "abs", "sgn", "sqrt", "exp", "log10", "log", "besj0", "besj1",
-        "besy0", "besy1", "erf", "erfc", "gamma", "lgamma", "ibeta", "igamma", "rand",
-        "floor", "ceil", "norm", "inverf", "invnorm"};
+        "real",   "imag",  "arg",    "conjg", "sin",   "cos",   "tan",  "asin",   "acos",
+        "atan",   "sinh",  "cosh",   "tanh",  "int",   "abs",   "sgn",  "sqrt",   "exp",
+        "log10",  "log",   "besj0",  "besj1", "besy0", "besy1", "erf",  "erfc",   "gamma",
+        "lgamma", "ibeta", "igamma", "rand",  "floor", "ceil",  "norm", "inverf", "invnorm"};
     for (const char *f : functions)
         EXPECT_TRUE(keys.count(std::string("functions ") + f)) << "no entry for " << f;
 
-    for (const char *topic : {"expressions", "expressions operators", "user-defined",
-                              "data-file", "splot datafile", "splot binary", "plot using",
-                              "plot thru", "plot with", "plot ranges", "line-editing"})
+    for (const char *topic :
+         {"expressions", "expressions operators", "user-defined", "data-file", "splot datafile",
+          "splot binary", "plot using", "plot thru", "plot with", "plot ranges", "line-editing"})
         EXPECT_TRUE(keys.count(topic)) << "no entry for " << topic;
 }
 

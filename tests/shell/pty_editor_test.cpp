@@ -21,12 +21,10 @@ using namespace std::chrono_literals;
 
 class pty_session {
 public:
-    explicit pty_session(const std::string &dir)
-    {
+    explicit pty_session(const std::string &dir) {
         pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
         if (pid_ == 0) {
-            if (chdir(dir.c_str()) != 0)
-                _exit(126);
+            if (chdir(dir.c_str()) != 0) _exit(126);
             // No init file, no terminal announcement, no help file lookups from the caller.
             unsetenv("TRELVIX");
             setenv("TVXTERM", "", 1);
@@ -35,29 +33,23 @@ public:
             execl(TRELVIX_BINARY, TRELVIX_BINARY, static_cast<char *>(nullptr));
             _exit(127);
         }
-        if (pid_ > 0)
-            slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+        if (pid_ > 0) slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
     }
-    ~pty_session()
-    {
+    ~pty_session() {
         if (pid_ > 0 && !exited_) {
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
-        if (slave_ >= 0)
-            close(slave_);
-        if (master_ >= 0)
-            close(master_);
+        if (slave_ >= 0) close(slave_);
+        if (master_ >= 0) close(master_);
     }
     bool started() const { return pid_ > 0 && slave_ >= 0; }
 
-    void send(const std::string &bytes)
-    {
+    void send(const std::string &bytes) {
         size_t done = 0;
         while (done < bytes.size()) {
             ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
+            if (n < 0 && errno == EINTR) continue;
             ASSERT_GT(n, 0);
             done += size_t(n);
         }
@@ -65,8 +57,7 @@ public:
 
     // Reads until the text has appeared after the last match; false after twenty seconds
     // (generous: a loaded machine under the sanitizers can be slow to answer).
-    bool expect(const std::string &text)
-    {
+    bool expect(const std::string &text) {
         auto deadline = std::chrono::steady_clock::now() + 20s;
         for (;;) {
             size_t at = seen_.find(text, mark_);
@@ -76,37 +67,31 @@ public:
             }
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
-                return false;
+            if (left.count() <= 0) return false;
             pollfd p{master_, POLLIN, 0};
-            if (poll(&p, 1, int(left.count())) <= 0)
-                continue;
+            if (poll(&p, 1, int(left.count())) <= 0) continue;
             char buf[4096];
             ssize_t n = read(master_, buf, sizeof buf);
-            if (n <= 0)
-                return false;
+            if (n <= 0) return false;
             seen_.append(buf, size_t(n));
         }
     }
     const std::string &transcript() const { return seen_; }
-    void hang_up()
-    {
+    void hang_up() {
         close(master_);
         master_ = -1;
         close(slave_);
         slave_ = -1;
     }
 
-    termios mode() const
-    {
+    termios mode() const {
         termios t{};
         tcgetattr(slave_, &t);
         return t;
     }
 
     // Waits for the program to end; its exit status, or -1.
-    int finish()
-    {
+    int finish() {
         for (int i = 0; i < 2000; i++) {
             int status;
             // Keep draining, or a full pty buffer would block the child's last writes.
@@ -116,8 +101,7 @@ public:
             else if (poll(&p, 1, 10) > 0) {
                 char buf[4096];
                 ssize_t n = read(master_, buf, sizeof buf);
-                if (n > 0)
-                    seen_.append(buf, size_t(n));
+                if (n > 0) seen_.append(buf, size_t(n));
             }
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 exited_ = true;
@@ -141,15 +125,13 @@ const std::string LEFT = "\x1b[D", RIGHT = "\x1b[C", UP = "\x1b[A", DOWN = "\x1b
 
 struct pty_fixture : ::testing::Test {
     std::unique_ptr<pty_session> s;
-    void SetUp() override
-    {
+    void SetUp() override {
         s = std::make_unique<pty_session>(testing::TempDir());
         ASSERT_TRUE(s->started());
         ASSERT_TRUE(s->expect(PROMPT)) << s->transcript();
     }
     // Types a line (keys included) and checks what print answers.
-    void line_prints(const std::string &keys, const std::string &value)
-    {
+    void line_prints(const std::string &keys, const std::string &value) {
         s->send(keys + "\r");
         EXPECT_TRUE(s->expect("\t" + value + "\r\n")) << testing::PrintToString(keys) << "\n"
                                                       << s->transcript();
@@ -157,8 +139,7 @@ struct pty_fixture : ::testing::Test {
     }
 };
 
-TEST_F(pty_fixture, EditingKeys)
-{
+TEST_F(pty_fixture, EditingKeys) {
     struct key_case {
         const char *what;
         std::string keys;
@@ -166,17 +147,29 @@ TEST_F(pty_fixture, EditingKeys)
     };
     const key_case cases[] = {
         {"insert after moving left", "print 13" + LEFT + "2", "123"},
-        {"Ctrl-B and Ctrl-F", "print 24\x02\x02\x06" "3", "234"},
+        {"Ctrl-B and Ctrl-F",
+         "print 24\x02\x02\x06"
+         "3",
+         "234"},
         {"home and end as sequences", "rint 5\x1b[Hp\x1b[F6", "56"},
         {"home and end, other forms", "rint 5\x1bOHp\x1bOF7\x1b[1~\x1b[4~8", "578"},
-        {"Ctrl-A and Ctrl-E", "rint 9\x01p\x05" "1", "91"},
+        {"Ctrl-A and Ctrl-E",
+         "rint 9\x01p\x05"
+         "1",
+         "91"},
         {"delete under the cursor", "print 1x2" + LEFT + LEFT + "\x1b[3~", "12"},
         {"Ctrl-D in the line", "print 3x4" + LEFT + LEFT + "\x04", "34"},
-        {"backspace", "print 5y\x7f" "6", "56"},
+        {"backspace",
+         "print 5y\x7f"
+         "6",
+         "56"},
         {"Ctrl-K", "print 7xyz" + LEFT + LEFT + LEFT + "\x0b", "7"},
         {"Ctrl-U", "junk here\x15print 8", "8"},
         {"Ctrl-W", "print 9 junk\x17", "9"},
-        {"ctrl-left and ctrl-right", "rint 10\x1b[1;5Dp\x1b[1;5C" "1", "101"},
+        {"ctrl-left and ctrl-right",
+         "rint 10\x1b[1;5Dp\x1b[1;5C"
+         "1",
+         "101"},
         {"unknown sequences are swallowed", "print 1\x1b[15~\x1b[5~2", "12"},
     };
     for (const auto &c : cases) {
@@ -185,30 +178,28 @@ TEST_F(pty_fixture, EditingKeys)
     }
 }
 
-TEST_F(pty_fixture, LoneEscapeErasesTheLine)
-{
+TEST_F(pty_fixture, LoneEscapeErasesTheLine) {
     s->send("junk");
     ASSERT_TRUE(s->expect("junk"));
     s->send("\x1b");
-    std::this_thread::sleep_for(400ms);   // longer than the editor waits for a sequence
+    std::this_thread::sleep_for(400ms);  // longer than the editor waits for a sequence
     line_prints("print 42", "42");
 }
 
-TEST_F(pty_fixture, HistoryUpAndDown)
-{
+TEST_F(pty_fixture, HistoryUpAndDown) {
     line_prints("print 1", "1");
     line_prints("print 2", "2");
     line_prints("print 3", "3");
-    line_prints(UP + UP, "2");                    // history: 1 2 3 2
-    line_prints(UP + UP + UP + DOWN, "3");        // 2, 3, 2, back to 3; history: 1 2 3 2 3
-    line_prints(std::string() + UP + UP + UP + UP + UP + UP + UP + UP + UP, "1");  // stops at the oldest
-    line_prints("\x10\x10\x0e", "1");             // Ctrl-P, Ctrl-P, Ctrl-N: 1, 3, 1
+    line_prints(UP + UP, "2");              // history: 1 2 3 2
+    line_prints(UP + UP + UP + DOWN, "3");  // 2, 3, 2, back to 3; history: 1 2 3 2 3
+    line_prints(std::string() + UP + UP + UP + UP + UP + UP + UP + UP + UP,
+                "1");                  // stops at the oldest
+    line_prints("\x10\x10\x0e", "1");  // Ctrl-P, Ctrl-P, Ctrl-N: 1, 3, 1
     // Down past the newest entry gives an empty line again.
     line_prints(UP + DOWN + "print 4", "4");
 }
 
-TEST_F(pty_fixture, CtrlDOnEmptyLineIsAnEmptyCommand)
-{
+TEST_F(pty_fixture, CtrlDOnEmptyLineIsAnEmptyCommand) {
     s->send("\x04");
     ASSERT_TRUE(s->expect(PROMPT)) << s->transcript();
     line_prints("print 5", "5");
@@ -217,8 +208,7 @@ TEST_F(pty_fixture, CtrlDOnEmptyLineIsAnEmptyCommand)
 // The editor holds the terminal in character mode only while it reads: a command that reads
 // standard input itself, Ctrl-C at the prompt and the end of the session all give the
 // original mode back.
-TEST_F(pty_fixture, TerminalModeIsRestored)
-{
+TEST_F(pty_fixture, TerminalModeIsRestored) {
     termios at_prompt = s->mode();
     EXPECT_EQ(at_prompt.c_lflag & ICANON, 0u);
     EXPECT_EQ(at_prompt.c_lflag & ECHO, 0u);
@@ -227,7 +217,7 @@ TEST_F(pty_fixture, TerminalModeIsRestored)
     for (int round = 0; round < 2; round++) {
         SCOPED_TRACE(round == 0 ? "before Ctrl-C" : "after Ctrl-C");
         s->send("pause -1 'waiting'\r");
-        ASSERT_TRUE(s->expect("\r\nwaiting"));   // the message, not the echo of the command
+        ASSERT_TRUE(s->expect("\r\nwaiting"));  // the message, not the echo of the command
         termios in_pause = s->mode();
         EXPECT_NE(in_pause.c_lflag & ICANON, 0u);
         EXPECT_NE(in_pause.c_lflag & ECHO, 0u);
@@ -238,7 +228,7 @@ TEST_F(pty_fixture, TerminalModeIsRestored)
         ASSERT_TRUE(s->expect("half typed"));
         s->send("\x03");
         ASSERT_TRUE(s->expect(PROMPT)) << s->transcript();
-        line_prints("print 6", "6");   // the half-typed line is gone
+        line_prints("print 6", "6");  // the half-typed line is gone
     }
 
     s->send("exit\r");
@@ -248,8 +238,7 @@ TEST_F(pty_fixture, TerminalModeIsRestored)
     EXPECT_NE(after.c_lflag & ECHO, 0u);
 }
 
-TEST_F(pty_fixture, HangUpEndsTheSession)
-{
+TEST_F(pty_fixture, HangUpEndsTheSession) {
     line_prints("print 1", "1");
     // Closing the master side hangs the terminal up: the editor's read fails, which ends
     // the session like the end-of-input key, instead of spinning on empty reads.
@@ -259,8 +248,7 @@ TEST_F(pty_fixture, HangUpEndsTheSession)
 
 // At a terminal the help command prompts for subtopics through the editor; an empty answer
 // climbs one level.
-TEST(pty_help, SubtopicPrompts)
-{
+TEST(pty_help, SubtopicPrompts) {
     std::string help_file = testing::TempDir() + "pty_help_" + std::to_string(getpid()) + ".gih";
     {
         FILE *f = fopen(help_file.c_str(), "w");
@@ -279,7 +267,7 @@ TEST(pty_help, SubtopicPrompts)
         << s.transcript();
     s.send("o\r");
     ASSERT_TRUE(s.expect(" Alpha one.\r\n\r\nSubtopic of alpha: ")) << s.transcript();
-    s.send("\x1b[A\r");   // the history holds the answers too
+    s.send("\x1b[A\r");  // the history holds the answers too
     ASSERT_TRUE(s.expect(" Alpha one.\r\n\r\nSubtopic of alpha: ")) << s.transcript();
     s.send("\r");
     ASSERT_TRUE(s.expect("\r\n" + PROMPT)) << s.transcript();

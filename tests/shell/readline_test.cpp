@@ -14,14 +14,12 @@ namespace {
 struct screen {
     std::vector<std::vector<std::string>> rows{{}};
     size_t col = 0;
-    void play(const std::string &bytes)
-    {
+    void play(const std::string &bytes) {
         for (char ch : bytes) {
             unsigned char c = static_cast<unsigned char>(ch);
             auto &row = rows.back();
             if (c == '\b') {
-                if (col > 0)
-                    col--;
+                if (col > 0) col--;
             } else if (c == '\r') {
                 col = 0;
             } else if (c == '\n') {
@@ -31,19 +29,15 @@ struct screen {
                 row[col - 1] += ch;
             } else {
                 ASSERT_TRUE(c >= 32) << "unexpected control byte " << int(c);
-                if (row.size() <= col)
-                    row.resize(col + 1, " ");
+                if (row.size() <= col) row.resize(col + 1, " ");
                 row[col++] = std::string(1, ch);
             }
         }
     }
-    std::string last_row() const
-    {
+    std::string last_row() const {
         std::string s;
-        for (auto &cell : rows.back())
-            s += cell;
-        while (!s.empty() && s.back() == ' ')
-            s.pop_back();
+        for (auto &cell : rows.back()) s += cell;
+        while (!s.empty() && s.back() == ' ') s.pop_back();
         return s;
     }
 };
@@ -58,40 +52,33 @@ struct editor_fixture : ::testing::Test {
     screen scr;
     line_editor::result last = line_editor::result::more;
 
-    void begin()
-    {
+    void begin() {
         ed = std::make_unique<line_editor>(prompt.c_str(), hist);
         std::string out;
         ed->start(out);
         scr.play(out);
     }
-    void keys(const std::vector<int> &codes)
-    {
+    void keys(const std::vector<int> &codes) {
         for (int c : codes) {
             std::string out;
             last = ed->key(c, out);
             scr.play(out);
         }
     }
-    void type(const std::string &text)
-    {
-        for (unsigned char c : text)
-            keys({c});
+    void type(const std::string &text) {
+        for (unsigned char c : text) keys({c});
     }
     // The screen shows the prompt and the line, with the cursor where the editor has it.
-    void expect_shown(const std::string &text, int cursor_cells)
-    {
+    void expect_shown(const std::string &text, int cursor_cells) {
         EXPECT_EQ(ed->text(), text);
         std::string want = prompt + text;
-        while (!want.empty() && want.back() == ' ')
-            want.pop_back();
+        while (!want.empty() && want.back() == ' ') want.pop_back();
         EXPECT_EQ(scr.last_row(), want);
         EXPECT_EQ(scr.col, prompt.size() + size_t(cursor_cells));
     }
 };
 
-TEST_F(editor_fixture, InsertInTheMiddle)
-{
+TEST_F(editor_fixture, InsertInTheMiddle) {
     begin();
     type("abc");
     keys({LEFT, LEFT});
@@ -104,8 +91,7 @@ TEST_F(editor_fixture, InsertInTheMiddle)
     EXPECT_EQ(scr.rows.size(), 2u);
 }
 
-TEST_F(editor_fixture, MovesAndDeletes)
-{
+TEST_F(editor_fixture, MovesAndDeletes) {
     struct edit_case {
         const char *typed;
         std::vector<int> codes;
@@ -117,15 +103,15 @@ TEST_F(editor_fixture, MovesAndDeletes)
         {"plot x", {LEFT, LEFT, LEFT, ERASE}, "", 0},
         {"plot x", {HOME, RIGHT, RIGHT, KILL}, "pl", 2},
         {"abc", {LEFT, LEFT, DEL}, "ac", 1},
-        {"abc", {DEL}, "abc", 3},                      // at the end Ctrl-D does nothing
+        {"abc", {DEL}, "abc", 3},  // at the end Ctrl-D does nothing
         {"abc", {LEFT, BS}, "ac", 1},
-        {"abc", {8}, "ab", 2},                         // backspace code 8 as well as 127
-        {"abc", {HOME, BS}, "abc", 0},                 // nothing left of the start
-        {"abc", {HOME, LEFT, END, RIGHT}, "abc", 3},   // moves stop at both ends
+        {"abc", {8}, "ab", 2},                        // backspace code 8 as well as 127
+        {"abc", {HOME, BS}, "abc", 0},                // nothing left of the start
+        {"abc", {HOME, LEFT, END, RIGHT}, "abc", 3},  // moves stop at both ends
         {"set  xrange", {WORD}, "set  ", 5},
         {"set  xrange", {HOME, RIGHT, RIGHT, RIGHT, WORD}, "", 0},
         {"a b", {WORD, WORD}, "", 0},
-        {"abc", {3, 7, 9, 0, 200 + 100}, "abc", 3},    // unbound codes are ignored
+        {"abc", {3, 7, 9, 0, 200 + 100}, "abc", 3},  // unbound codes are ignored
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -138,8 +124,7 @@ TEST_F(editor_fixture, MovesAndDeletes)
     }
 }
 
-TEST_F(editor_fixture, RedrawKeepsTheCursor)
-{
+TEST_F(editor_fixture, RedrawKeepsTheCursor) {
     begin();
     type("plot sin(x)");
     keys({LEFT, LEFT, LEFT, REDRAW});
@@ -149,8 +134,7 @@ TEST_F(editor_fixture, RedrawKeepsTheCursor)
     expect_shown("plot sin(x)", 8);
 }
 
-TEST_F(editor_fixture, CtrlDOnEmptyLineEndsWithoutLine)
-{
+TEST_F(editor_fixture, CtrlDOnEmptyLineEndsWithoutLine) {
     begin();
     keys({DEL});
     EXPECT_EQ(last, line_editor::result::no_line);
@@ -162,8 +146,7 @@ TEST_F(editor_fixture, CtrlDOnEmptyLineEndsWithoutLine)
     EXPECT_EQ(last, line_editor::result::no_line);
 }
 
-TEST_F(editor_fixture, EndOfInputCodeGivesTheEndLine)
-{
+TEST_F(editor_fixture, EndOfInputCodeGivesTheEndLine) {
     begin();
     type("half typed");
     keys({EOF_CODE});
@@ -171,11 +154,10 @@ TEST_F(editor_fixture, EndOfInputCodeGivesTheEndLine)
     EXPECT_EQ(ed->text(), std::string(1, char(26)));
 }
 
-TEST_F(editor_fixture, HistoryUpAndDown)
-{
+TEST_F(editor_fixture, HistoryUpAndDown) {
     begin();
     keys({UP});
-    expect_shown("", 0);   // empty history: nothing happens
+    expect_shown("", 0);  // empty history: nothing happens
 
     hist = {"print 1", "print 2"};
     scr = screen{};
@@ -191,13 +173,12 @@ TEST_F(editor_fixture, HistoryUpAndDown)
     keys({DOWN});
     expect_shown("", 0);
     keys({DOWN});
-    expect_shown("", 0);   // not browsing any more
+    expect_shown("", 0);  // not browsing any more
     keys({UP});
     expect_shown("print 2", 7);
 }
 
-TEST_F(editor_fixture, EditingARecalledLineLeavesHistoryAlone)
-{
+TEST_F(editor_fixture, EditingARecalledLineLeavesHistoryAlone) {
     hist = {"print 12345"};
     begin();
     keys({UP, BS, BS});
@@ -208,8 +189,7 @@ TEST_F(editor_fixture, EditingARecalledLineLeavesHistoryAlone)
     EXPECT_EQ(hist[0], "print 12345");
 }
 
-TEST_F(editor_fixture, RecallOverALongerLineBlanksIt)
-{
+TEST_F(editor_fixture, RecallOverALongerLineBlanksIt) {
     hist = {"p"};
     begin();
     type("a much longer line");
@@ -217,8 +197,7 @@ TEST_F(editor_fixture, RecallOverALongerLineBlanksIt)
     expect_shown("p", 1);
 }
 
-TEST_F(editor_fixture, LineHoldsAtMost1023Characters)
-{
+TEST_F(editor_fixture, LineHoldsAtMost1023Characters) {
     begin();
     type(std::string(1030, 'a'));
     EXPECT_EQ(ed->text().size(), 1023u);
@@ -230,14 +209,13 @@ TEST_F(editor_fixture, LineHoldsAtMost1023Characters)
     EXPECT_EQ(ed->text(), std::string(1022, 'a') + "c");
 }
 
-TEST_F(editor_fixture, Utf8CharacterMovesAndDeletesAsOne)
-{
+TEST_F(editor_fixture, Utf8CharacterMovesAndDeletesAsOne) {
     begin();
-    type("a\xc3\xa9z");              // a, e-acute, z
+    type("a\xc3\xa9z");  // a, e-acute, z
     expect_shown("a\xc3\xa9z", 3);
     keys({LEFT, LEFT});
     expect_shown("a\xc3\xa9z", 1);
-    type("\xe2\x82\xac");            // euro sign inserted before the e-acute
+    type("\xe2\x82\xac");  // euro sign inserted before the e-acute
     expect_shown("a\xe2\x82\xac\xc3\xa9z", 2);
     keys({DEL});
     expect_shown("a\xe2\x82\xacz", 2);
@@ -246,37 +224,51 @@ TEST_F(editor_fixture, Utf8CharacterMovesAndDeletesAsOne)
 }
 
 // Escape sequences that Linux terminals send, and the editing code each must give.
-TEST(key_decoder_test, SequencesMapToEditingCodes)
-{
+TEST(key_decoder_test, SequencesMapToEditingCodes) {
     struct seq_case {
         const char *bytes;
         std::vector<int> codes;
     };
     const seq_case cases[] = {
-        {"\x1b[A", {16}},   {"\x1bOA", {16}},  {"\x1b[B", {14}},   {"\x1bOB", {14}},
-        {"\x1b[C", {6}},    {"\x1bOC", {6}},   {"\x1b[D", {2}},    {"\x1bOD", {2}},
-        {"\x1b[H", {1}},    {"\x1bOH", {1}},   {"\x1b[1~", {1}},   {"\x1b[7~", {1}},
-        {"\x1b[F", {5}},    {"\x1bOF", {5}},   {"\x1b[4~", {5}},   {"\x1b[8~", {5}},
-        {"\x1b[3~", {4}},   {"\x1b[1;5C", {5}}, {"\x1b[1;5D", {1}},
-        {"\x1b[5~", {}},    {"\x1b[15~", {}},  {"\x1b[1;2C", {}},  {"\x1bOP", {}},
-        {"\x1bx", {21, 'x'}},                // Escape then a key: the Escape stood alone
+        {"\x1b[A", {16}},
+        {"\x1bOA", {16}},
+        {"\x1b[B", {14}},
+        {"\x1bOB", {14}},
+        {"\x1b[C", {6}},
+        {"\x1bOC", {6}},
+        {"\x1b[D", {2}},
+        {"\x1bOD", {2}},
+        {"\x1b[H", {1}},
+        {"\x1bOH", {1}},
+        {"\x1b[1~", {1}},
+        {"\x1b[7~", {1}},
+        {"\x1b[F", {5}},
+        {"\x1bOF", {5}},
+        {"\x1b[4~", {5}},
+        {"\x1b[8~", {5}},
+        {"\x1b[3~", {4}},
+        {"\x1b[1;5C", {5}},
+        {"\x1b[1;5D", {1}},
+        {"\x1b[5~", {}},
+        {"\x1b[15~", {}},
+        {"\x1b[1;2C", {}},
+        {"\x1bOP", {}},
+        {"\x1bx", {21, 'x'}},  // Escape then a key: the Escape stood alone
         {"\x1b\x1b[A", {21, 16}},
-        {"\x1b[\x7f", {127}},                // an unfinished sequence does not eat the key
+        {"\x1b[\x7f", {127}},  // an unfinished sequence does not eat the key
         {"ab\x1b[Dc", {'a', 'b', 2, 'c'}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
         key_decoder dec;
         std::vector<int> got;
-        for (const char *p = c.bytes; *p; p++)
-            dec.feed(static_cast<unsigned char>(*p), got);
+        for (const char *p = c.bytes; *p; p++) dec.feed(static_cast<unsigned char>(*p), got);
         EXPECT_EQ(got, c.codes);
         EXPECT_FALSE(dec.escape_pending());
     }
 }
 
-TEST(key_decoder_test, LoneEscapeAfterTimeout)
-{
+TEST(key_decoder_test, LoneEscapeAfterTimeout) {
     key_decoder dec;
     std::vector<int> got;
     dec.feed(27, got);
@@ -286,25 +278,22 @@ TEST(key_decoder_test, LoneEscapeAfterTimeout)
     EXPECT_EQ(got, std::vector<int>{21});
     dec.feed('a', got);
     EXPECT_EQ(got, (std::vector<int>{21, 'a'}));
-    dec.timeout(got);   // no Escape pending: nothing
+    dec.timeout(got);  // no Escape pending: nothing
     EXPECT_EQ(got.size(), 2u);
 }
 
-TEST(key_decoder_test, LongJunkSequenceStaysBounded)
-{
+TEST(key_decoder_test, LongJunkSequenceStaysBounded) {
     key_decoder dec;
     std::vector<int> got;
     dec.feed(27, got);
     dec.feed('[', got);
-    for (int i = 0; i < 100000; i++)
-        dec.feed('9', got);
+    for (int i = 0; i < 100000; i++) dec.feed('9', got);
     dec.feed('~', got);
     dec.feed('q', got);
     EXPECT_EQ(got, std::vector<int>{'q'});
 }
 
-TEST_F(editor_fixture, EscapeThroughDecoderErasesLikeCtrlU)
-{
+TEST_F(editor_fixture, EscapeThroughDecoderErasesLikeCtrlU) {
     begin();
     type("plot x");
     key_decoder dec;

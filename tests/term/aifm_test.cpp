@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string>
 
+#include "driver_fixture.h"
 #include "settings/settings.h"
 #include "shell/util.h"
 #include "term/aifm.h"
 #include "term/term.h"
-#include "driver_fixture.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ protected:
         AI_text_angle(0);
         AI_justify_text(0);
         AI_init();
-        output();   // discard the header
+        output();  // discard the header
     }
     void parse_options() override { AI_options(); }
 };
@@ -31,7 +31,7 @@ TEST_F(AifmTest, OptionTextsAreCanonicalAndAcceptedAgain) {
     struct Case {
         const char *input, *options;
         unsigned v_char, h_char;
-        int stop;   // token the parsing stopped at
+        int stop;  // token the parsing stopped at
     } cases[] = {
         {"", "monochrome \"Times-Roman\" 14", 140, 84, 0},
         {"c", "color \"Times-Roman\" 14", 140, 84, 1},
@@ -109,11 +109,15 @@ TEST_F(AifmTest, LineTypesInColourAndDashes) {
         int lt;
         const char *width, *colour, *dash;
     } cases[] = {
-        {-2, "1.00 w", "0 0 0 1 K", "[] 0 d"},      {-1, "0.25 w", "0 0 0 1 K", "[1 2] 0 d"},
-        {0, "0.50 w", "1 0 1 0 K", "[] 0 d"},       {1, "0.50 w", "1 1 0 0 K", "[4 2] 0 d"},
-        {2, "0.50 w", "0 1 1 0 K", "[2 3] 0 d"},    {3, "0.50 w", "0 1 0 0 K", "[1 1.5] 0 d"},
+        {-2, "1.00 w", "0 0 0 1 K", "[] 0 d"},
+        {-1, "0.25 w", "0 0 0 1 K", "[1 2] 0 d"},
+        {0, "0.50 w", "1 0 1 0 K", "[] 0 d"},
+        {1, "0.50 w", "1 1 0 0 K", "[4 2] 0 d"},
+        {2, "0.50 w", "0 1 1 0 K", "[2 3] 0 d"},
+        {3, "0.50 w", "0 1 0 0 K", "[1 1.5] 0 d"},
         {4, "0.500000 w", "1 0 0 0 K", "[5 2 1 2] 0 d"},
-        {5, "0.50 w", "0 0 1 0 K", "[4 3 1 3] 0 d"}, {6, "0.50 w", "0 0 0 1 K", "[2 2 2 4] 0 d"},
+        {5, "0.50 w", "0 0 1 0 K", "[4 3 1 3] 0 d"},
+        {6, "0.50 w", "0 0 0 1 K", "[2 2 2 4] 0 d"},
         {7, "0.50 w", "0 0.7 1 0 K", "[2 2 2 2 2 4] 0 d"},
         {8, "0.50 w", "0.5 0.5 0.5 0 K", "[2 2 2 2 2 2 2 4] 0 d"},
     };
@@ -123,10 +127,11 @@ TEST_F(AifmTest, LineTypesInColourAndDashes) {
         for (const Case &c : cases) {
             SCOPED_TRACE(c.lt);
             output();
-            AI_move(10, 10);   // an open path is stroked first
+            AI_move(10, 10);  // an open path is stroked first
             output();
             AI_linetype(c.lt);
-            EXPECT_EQ(output(), std::string("S\n") + c.width + "\n" + (colour ? c.colour : c.dash) + "\n");
+            EXPECT_EQ(output(),
+                      std::string("S\n") + c.width + "\n" + (colour ? c.colour : c.dash) + "\n");
         }
     }
     for (int other : {-3, 9, 1000}) {
@@ -168,7 +173,8 @@ TEST_F(AifmTest, TextsAreValidStringsWithFontJustificationAndAngle) {
     AI_move(1, 1);
     output();
     AI_put_text(1000, 500, "a(b)");
-    EXPECT_EQ(output(), "S\n/_Times-Roman 14 0 0 0 z\n[ 1 0 0 1 100.00 45.33] e\n(a\\(b\\)) t\nT\n");
+    EXPECT_EQ(output(),
+              "S\n/_Times-Roman 14 0 0 0 z\n[ 1 0 0 1 100.00 45.33] e\n(a\\(b\\)) t\nT\n");
     struct Case {
         const char *text, *written;
     } texts[] = {
@@ -188,8 +194,9 @@ TEST_F(AifmTest, TextsAreValidStringsWithFontJustificationAndAngle) {
     for (int mode : {0, 1, 2, 7}) {
         AI_justify_text(mode);
         AI_put_text(1000, 500, "x");
-        EXPECT_EQ(output(), strprintf("/_Courier 30 0 0 %d z\n[ 0 1 -1 0 90.00 50.00] e\n(x) t\nT\n",
-                                      mode == 7 ? 2 : mode));
+        EXPECT_EQ(output(),
+                  strprintf("/_Courier 30 0 0 %d z\n[ 0 1 -1 0 90.00 50.00] e\n(x) t\nT\n",
+                            mode == 7 ? 2 : mode));
     }
 }
 

@@ -17,7 +17,7 @@ class BitmapTest : public ::testing::Test {
 protected:
     void SetUp() override {
         b_setlinetype(0);
-        b_lastx = b_lasty = 1000;   // no joint with the first line drawn
+        b_lastx = b_lasty = 1000;  // no joint with the first line drawn
         b_charsize(0);
     }
     void TearDown() override { b_freebitmap(); }
@@ -94,7 +94,7 @@ TEST_F(BitmapTest, absurd_sizes_fail_cleanly) {
     EXPECT_TRUE(b_p.empty());
     EXPECT_THROW(b_makebitmap(2e5, 2e5, 4), command_abort);
     EXPECT_TRUE(b_p.empty());
-    b_makebitmap(-5, std::nan(""), 1);   // nothing to draw on, but no fault
+    b_makebitmap(-5, std::nan(""), 1);  // nothing to draw on, but no fault
     EXPECT_EQ(b_xsize, 0u);
     b_setpixel(0, 0, 1);
     b_line(0, 0, 50, 50);
@@ -123,18 +123,18 @@ TEST_F(BitmapTest, raster_mode_turns_points_a_quarter_turn) {
     b_rastermode = true;
     b_setpixel(0, 0, 1);
     b_setpixel(5, 2, 1);
-    b_setpixel(24, 0, 1);   // beyond the turned width: ignored
+    b_setpixel(24, 0, 1);  // beyond the turned width: ignored
     std::set<std::pair<unsigned, unsigned>> expected = {{0, 23}, {2, 18}};
     EXPECT_EQ(lit(), expected);
 }
 
 TEST_F(BitmapTest, dash_masks_by_line_type) {
     b_makebitmap(32, 8, 1);
-    b_setlinetype(1);   // 0x5555: every other pixel
+    b_setlinetype(1);  // 0x5555: every other pixel
     b_line(0, 0, 7, 0);
     std::set<std::pair<unsigned, unsigned>> expected = {{0, 0}, {2, 0}, {4, 0}, {6, 0}};
     EXPECT_EQ(lit(), expected);
-    b_setlinetype(9);   // 9 mod 7 = 2
+    b_setlinetype(9);  // 9 mod 7 = 2
     EXPECT_EQ(b_linemask, 0x3333u);
     b_setlinetype(-1);
     EXPECT_EQ(b_linemask, 0x1111u);
@@ -144,7 +144,7 @@ TEST_F(BitmapTest, dash_masks_by_line_type) {
 
 TEST_F(BitmapTest, dash_pattern_runs_on_through_polyline_joints) {
     b_makebitmap(32, 8, 1);
-    b_setlinetype(2);   // 2 on, 2 off
+    b_setlinetype(2);  // 2 on, 2 off
     b_move(0, 0);
     b_vector(3, 0);
     b_vector(7, 0);
@@ -206,17 +206,20 @@ TEST_F(BitmapTest, lines_across_the_whole_coordinate_range_end_promptly) {
     EXPECT_EQ(b_maskcount, 0u);
     EXPECT_EQ(b_lastx, 4294967295u);
     b_line(4294967295u, 4294967295u, 0, 3);
-    EXPECT_TRUE(b_getpixel(0, 0, 3) || b_getpixel(0, 1, 3) || b_getpixel(0, 2, 3) || b_getpixel(0, 3, 3));
+    EXPECT_TRUE(b_getpixel(0, 0, 3) || b_getpixel(0, 1, 3) || b_getpixel(0, 2, 3) ||
+                b_getpixel(0, 3, 3));
 }
 
 TEST_F(BitmapTest, small_font_glyphs_from_the_published_examples) {
     auto glyph = [](int c) {
         return std::vector<uint32_t>(fnt5x9.begin() + (c - 32) * 9, fnt5x9.begin() + (c - 31) * 9);
     };
-    EXPECT_EQ(glyph('A'), (std::vector<uint32_t>{0x0, 0x0, 0x11, 0x11, 0x1f, 0x11, 0x11, 0xa, 0x4}));
+    EXPECT_EQ(glyph('A'),
+              (std::vector<uint32_t>{0x0, 0x0, 0x11, 0x11, 0x1f, 0x11, 0x11, 0xa, 0x4}));
     EXPECT_EQ(glyph('_'), (std::vector<uint32_t>{0x0, 0x0, 0x1f, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(glyph(' '), std::vector<uint32_t>(9, 0));
-    EXPECT_EQ(glyph('g'), (std::vector<uint32_t>{0xe, 0x11, 0x16, 0x19, 0x11, 0x19, 0x16, 0x0, 0x0}));
+    EXPECT_EQ(glyph('g'),
+              (std::vector<uint32_t>{0xe, 0x11, 0x16, 0x19, 0x11, 0x19, 0x16, 0x0, 0x0}));
     EXPECT_EQ(glyph(127), std::vector<uint32_t>(9, 0x1f));
 }
 
@@ -275,7 +278,7 @@ TEST_F(BitmapTest, underscores_fill_their_cell) {
     EXPECT_EQ(lit(), expected);
     b_freebitmap();
     b_makebitmap(64, 64, 1);
-    b_charsize(2);   // columns -3 to 15 of a 19-pixel cell, baseline row 6
+    b_charsize(2);  // columns -3 to 15 of a 19-pixel cell, baseline row 6
     b_putc(40, 10, '_', 1);
     expected.clear();
     for (unsigned y = 8; y <= 26; y++) expected.insert({34, y});

@@ -18,7 +18,7 @@ class DriverTest : public ::testing::Test {
 public:
     struct row {
         int index;
-        const char *name;   // checked, so a moved row fails loudly instead of testing another
+        const char *name;  // checked, so a moved row fails loudly instead of testing another
     };
 
 protected:

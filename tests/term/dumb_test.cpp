@@ -99,8 +99,8 @@ TEST_F(dumb_page, priorities_decide_which_mark_survives) {
     line(-1, 0, 2, 9, 2);  // never over the border
     DUMB_point(3, 2, 0);   // point over a line
     line(0, 0, 3, 9, 3);
-    line(1, 0, 3, 9, 3);   // the first curve keeps the crossing
-    DUMB_point(5, 3, 27);  // 27 mod 26 = 1
+    line(1, 0, 3, 9, 3);       // the first curve keeps the crossing
+    DUMB_point(5, 3, 27);      // 27 mod 26 = 1
     DUMB_put_text(5, 3, "x");  // text over the point
     DUMB_point(8, 3, -1);
     EXPECT_EQ(page(), "\f\n*****x**.*\n+--A-----+\n\n");
@@ -128,7 +128,7 @@ TEST_F(dumb_page, arrows_are_runs_of_gt_and_leave_the_pen_alone) {
     DUMB_move(0, 0);
     DUMB_arrow(9, 4, 6, 1, 1);  // diagonal, pointing down-left
     DUMB_arrow(0, 4, 3, 4, 0);
-    DUMB_vector(2, 0);          // continues from (0, 0) with "$"
+    DUMB_vector(2, 0);  // continues from (0, 0) with "$"
     EXPECT_EQ(page(), "\f>>>>     >\n        >\n       >\n      >\n$$$");
 }
 
@@ -182,11 +182,11 @@ TEST(dumb_options, sizes_are_applied_only_in_pairs) {
 TEST(dumb_options, bad_sizes_are_refused_and_the_old_size_stays) {
     run_set_terminal("set terminal dumb 60 20");
     const char *bad[] = {
-        "set terminal dumb 0 10",          "set terminal dumb 10 0",
-        "set terminal dumb -5 10",         "set terminal dumb 10 (-5)",
-        "set terminal dumb 100000 101",    "set terminal dumb 1e30 1",
-        "set terminal dumb 1 1e30",        "set terminal dumb 0.5 10",
-        "set terminal dumb 4294967297 1",  "set terminal dumb 10000001 1",
+        "set terminal dumb 0 10",         "set terminal dumb 10 0",
+        "set terminal dumb -5 10",        "set terminal dumb 10 (-5)",
+        "set terminal dumb 100000 101",   "set terminal dumb 1e30 1",
+        "set terminal dumb 1 1e30",       "set terminal dumb 0.5 10",
+        "set terminal dumb 4294967297 1", "set terminal dumb 10000001 1",
     };
     for (const char *line : bad) {
         EXPECT_THROW(run_set_terminal(line), command_abort) << line;

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <string>
 
+#include "driver_fixture.h"
 #include "settings/settings.h"
 #include "shell/util.h"
 #include "term/dxf.h"
 #include "term/term.h"
-#include "driver_fixture.h"
 
 namespace {
 
@@ -138,14 +138,13 @@ TEST_F(DxfTest, each_move_opens_a_polyline_and_every_open_one_is_ended) {
     DXF_move(30, 4799);  // a move after a move: the first polyline is ended
     DXF_move(0, 0);
     DXF_text();
-    EXPECT_EQ(output(), polyline("0", "CONTINUOUS") +
-                            first_vertex("0", "CONTINUOUS", "1.000 ", "2.000 ") +
-                            vertex("0", "CONTINUOUS", "119.983", "0.000 ") + seqend +
-                            polyline("0", "CONTINUOUS") +
-                            first_vertex("0", "CONTINUOUS", "0.500 ", "79.983") + seqend +
-                            polyline("0", "CONTINUOUS") +
-                            first_vertex("0", "CONTINUOUS", "0.000 ", "0.000 ") + seqend +
-                            "  0\nENDSEC\n  0\nEOF\n");
+    EXPECT_EQ(
+        output(),
+        polyline("0", "CONTINUOUS") + first_vertex("0", "CONTINUOUS", "1.000 ", "2.000 ") +
+            vertex("0", "CONTINUOUS", "119.983", "0.000 ") + seqend + polyline("0", "CONTINUOUS") +
+            first_vertex("0", "CONTINUOUS", "0.500 ", "79.983") + seqend +
+            polyline("0", "CONTINUOUS") + first_vertex("0", "CONTINUOUS", "0.000 ", "0.000 ") +
+            seqend + "  0\nENDSEC\n  0\nEOF\n");
 }
 
 TEST_F(DxfTest, a_vector_without_an_open_polyline_starts_one_at_the_pen) {
@@ -164,12 +163,19 @@ TEST_F(DxfTest, line_types_wrap_onto_the_seven_layers) {
         int type;
         const char *layer, *lines;
     } cases[] = {
-        {-2, "2", "HIDDEN"},  {-1, "1", "DASHED"},     {0, "0", "CONTINUOUS"},
-        {3, "3", "CENTER"},   {4, "4", "PHANTOM"},     {5, "5", "DOT"},
-        {6, "6", "DASHDOT"},  {7, "0", "CONTINUOUS"},  {8, "1", "DASHED"},
+        {-2, "2", "HIDDEN"},
+        {-1, "1", "DASHED"},
+        {0, "0", "CONTINUOUS"},
+        {3, "3", "CENTER"},
+        {4, "4", "PHANTOM"},
+        {5, "5", "DOT"},
+        {6, "6", "DASHDOT"},
+        {7, "0", "CONTINUOUS"},
+        {8, "1", "DASHED"},
         {-9, "2", "HIDDEN"},
         // 2^31 = 2 (mod 7) and 2^31 - 1 = 1 (mod 7): the extremes must not overflow.
-        {INT_MIN, "2", "HIDDEN"}, {INT_MAX, "1", "DASHED"},
+        {INT_MIN, "2", "HIDDEN"},
+        {INT_MAX, "1", "DASHED"},
     };
     begin();
     for (const auto &c : cases) {
@@ -256,9 +262,9 @@ TEST_F(DxfTest, texts_become_one_line_seven_bit_values) {
         {"\xc3\xa9t\xc3\xa9", "\\U+00E9t\\U+00E9", 3},
         {"\xe2\x82\xac", "\\U+20AC", 1},
         {"\xff\xc3", "\\U+00FF\\U+00C3", 2},
-        {"\xc0\xaf", "\\U+00C0\\U+00AF", 2},        // overlong form
+        {"\xc0\xaf", "\\U+00C0\\U+00AF", 2},              // overlong form
         {"\xed\xa0\x80", "\\U+00ED\\U+00A0\\U+0080", 3},  // a surrogate
-        {"\xf0\x9f\x98\x80", "\\U+FFFD", 1},         // beyond 16 bits
+        {"\xf0\x9f\x98\x80", "\\U+FFFD", 1},              // beyond 16 bits
         {"\x7f", "\\U+007F", 1},
         // Only a backslash that would start an escape is itself escaped.
         {"C:\\Users \\U+0041", "C:\\Users \\U+005CU+0041", 16},

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include "driver_fixture.h"
 #include "shell/util.h"
 #include "term/gpic.h"
 #include "term/term.h"
-#include "driver_fixture.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ TEST_F(GpicTest, OriginNeedsBothValues) {
         {"", "Origin is at (0.000000,0.000000)"},
         {"1", "Origin is at (0.000000,0.000000)"},
         {"1 2", "Origin is at (1.000000,2.000000)"},
-        {"1 2 3", "Origin is at (1.000000,2.000000)"},   // the third value is read and dropped
+        {"1 2 3", "Origin is at (1.000000,2.000000)"},  // the third value is read and dropped
         {"1 2 3 4", "Origin is at (3.000000,4.000000)"},
         {"-0.5 2*3", "Origin is at (-0.500000,6.000000)"},
         // The option text reads back.
@@ -52,8 +52,8 @@ TEST_F(GpicTest, OriginNeedsBothValues) {
 
 TEST_F(GpicTest, RefusedOptionsKeepTheOldOrigin) {
     options("1 2");
-    const char *bad[] = {"1 1/0", "1e300*1e300 1", "2000000 0", "Origin is at (1 2)",
-                         "Origin is at 1,2", "1 )"};
+    const char *bad[] = {
+        "1 1/0", "1e300*1e300 1", "2000000 0", "Origin is at (1 2)", "Origin is at 1,2", "1 )"};
     for (const char *b : bad) {
         EXPECT_THROW(options(b), command_abort) << b;
         EXPECT_EQ(term_options, "Origin is at (1.000000,2.000000)") << b;
@@ -67,27 +67,28 @@ TEST_F(GpicTest, LinesContinueUntilAMoveArrowTextOrAngle) {
     GPIC_linetype(-2);
     GPIC_move(300, 600);
     GPIC_vector(600, 600);
-    GPIC_linetype(2);   // does not end the line
+    GPIC_linetype(2);  // does not end the line
     GPIC_vector(600, 0);
     GPIC_text_angle(0);
     EXPECT_EQ(output(),
               "move to (x+1.000000,y+2.000000)\nline thickness 1.0 to (x+2.000000,y+2.000000) \\\n"
               "   then to (x+2.000000,y+0.000000); reset linewid\n");
-    GPIC_linetype(6);   // wraps onto "dashed 0.05"
+    GPIC_linetype(6);  // wraps onto "dashed 0.05"
     GPIC_move(0, 0);
     GPIC_vector(3, 0);
     GPIC_arrow(0, 0, 150, 300, 1);
     GPIC_arrow(0, 0, 150, 300, 0);
-    EXPECT_EQ(output(),
-              "move to (x+0.000000,y+0.000000)\nline dashed 0.05 to (x+0.010000,y+0.000000); reset linewid\n"
-              "arrowhead=7; arrow from x+0.000000,y+0.000000 to x+0.500000,y+1.000000\n"
-              "line from x+0.000000,y+0.000000 to x+0.500000,y+1.000000\n");
+    EXPECT_EQ(output(), "move to (x+0.000000,y+0.000000)\nline dashed 0.05 to "
+                        "(x+0.010000,y+0.000000); reset linewid\n"
+                        "arrowhead=7; arrow from x+0.000000,y+0.000000 to x+0.500000,y+1.000000\n"
+                        "line from x+0.000000,y+0.000000 to x+0.500000,y+1.000000\n");
     // A vector with no line open begins one at the pen instead of a bare continuation.
     GPIC_linetype(-1);
     GPIC_vector(300, 0);
     GPIC_text();
-    EXPECT_EQ(output(),
-              "move to (x+0.500000,y+1.000000)\nline  to (x+1.000000,y+0.000000); reset linewid\n.PE\n");
+    EXPECT_EQ(
+        output(),
+        "move to (x+0.500000,y+1.000000)\nline  to (x+1.000000,y+0.000000); reset linewid\n.PE\n");
 }
 
 TEST_F(GpicTest, TextsJustifyButDoNotTurn) {
@@ -101,7 +102,8 @@ TEST_F(GpicTest, TextsJustifyButDoNotTurn) {
     }
     GPIC_move(0, 0);
     GPIC_put_text(0, 0, "a\"b");
-    EXPECT_EQ(output(), "move to (x+0.000000,y+0.000000)\n; reset linewid\n\"a\\(dqb\" rjust at x+0.000000,y+0.000000\n");
+    EXPECT_EQ(output(), "move to (x+0.000000,y+0.000000)\n; reset linewid\n\"a\\(dqb\" rjust at "
+                        "x+0.000000,y+0.000000\n");
 }
 
 TEST(GpicSafeText, NothingEndsTheStringOrReachesTroff) {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "driver_fixture.h"
 #include "settings/settings.h"
 #include "shell/util.h"
 #include "term/hpgl.h"
 #include "term/term.h"
-#include "driver_fixture.h"
 
 namespace {
 
@@ -80,9 +80,9 @@ TEST(Hpgl2Encode, PublishedExamplesAndRoundTrip) {
         int64_t n;
         std::string enc;
     } cases[] = {
-        {0, bytes({191})},           {1, bytes({193})},          {-1, bytes({194})},
-        {32, bytes({63, 192})},      {100, bytes({71, 194})},    {10000, bytes({95, 119, 195})},
-        {20, bytes({231})},          {-10, bytes({212})},        {31, bytes({253})},
+        {0, bytes({191})},      {1, bytes({193})},       {-1, bytes({194})},
+        {32, bytes({63, 192})}, {100, bytes({71, 194})}, {10000, bytes({95, 119, 195})},
+        {20, bytes({231})},     {-10, bytes({212})},     {31, bytes({253})},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.n);
@@ -120,17 +120,23 @@ TEST_F(HpglTest, RowsUseTheirOwnAndTheSharedEntries) {
 
 TEST_F(HpglTest, HpglPageFrameAndPens) {
     HPGL_graphics();
-    EXPECT_EQ(output(),
-              "\x1b.Y\n\x1b.I81;;17:\x1b.N;19:\x1b.M500:\nIN;\nSC0,10000,0,7500;\n"
-              "SR0.800000,1.600000;\n");
+    EXPECT_EQ(output(), "\x1b.Y\n\x1b.I81;;17:\x1b.N;19:\x1b.M500:\nIN;\nSC0,10000,0,7500;\n"
+                        "SR0.800000,1.600000;\n");
     // Pen (lt + 2) mod 6 + 1, written only when it changes; negative types wrap the same way.
     struct Case {
         int lt;
         const char *out;
     } cases[] = {
-        {-2, "PU;\nSP1;\n"}, {-2, ""},          {-1, "PU;\nSP2;\n"}, {0, "PU;\nSP3;\n"},
-        {3, "PU;\nSP6;\n"},  {4, "PU;\nSP1;\n"}, {10, ""},          {-3, "PU;\nSP6;\n"},
-        {INT_MAX, "PU;\nSP4;\n"}, {INT_MIN, "PU;\nSP1;\n"},
+        {-2, "PU;\nSP1;\n"},
+        {-2, ""},
+        {-1, "PU;\nSP2;\n"},
+        {0, "PU;\nSP3;\n"},
+        {3, "PU;\nSP6;\n"},
+        {4, "PU;\nSP1;\n"},
+        {10, ""},
+        {-3, "PU;\nSP6;\n"},
+        {INT_MAX, "PU;\nSP4;\n"},
+        {INT_MIN, "PU;\nSP1;\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.lt);
@@ -154,7 +160,7 @@ TEST_F(HpglTest, HpglMovesAndVectors) {
     HPGL_vector(300, 200);
     HPGL_vector(300, 400);
     EXPECT_EQ(output(), "PD;PA300,200;\nPA300,400;\n");
-    HPGL_move(300, 400);   // already there
+    HPGL_move(300, 400);  // already there
     HPGL_vector(0, 0);
     EXPECT_EQ(output(), "PA0,0;\n");
     HPGL_move(5, 5);
@@ -197,7 +203,9 @@ TEST_F(HpglTest, LabelTextCannotEscape) {
         const char *in, *out;
     } cases[] = {
         {"a\x03PD;PA0,0;b", "a PD;PA0,0;b"},
-        {"\x1b%0A\x1b" "E", " %0A E"},
+        {"\x1b%0A\x1b"
+         "E",
+         " %0A E"},
         {"\x1b.Z\x1b.Y", " .Z .Y"},
         {"tab\there\nnew\rret\x7f", "tab here new ret "},
         {"caf\xc3\xa9 \x83\x9b", "caf?? ??"},
@@ -269,7 +277,8 @@ TEST_F(HpglTest, PclOptions) {
         PCL_graphics();
         EXPECT_EQ(output(), std::string("\x1b%0B") + c.font_selection);
         // The size stays with its font while another one is chosen without a size.
-        options(saved.find("univers") != std::string::npos ? "landscape stick" : "landscape univers");
+        options(saved.find("univers") != std::string::npos ? "landscape stick"
+                                                           : "landscape univers");
         EXPECT_EQ(options(saved.substr(0, saved.rfind(' '))), saved);
     }
     options("landscape stick 15.428571428571429");
@@ -281,13 +290,11 @@ TEST_F(HpglTest, PclBadOptionsChangeNothing) {
     const unsigned v = term_tbl[PCL_ROW].v_char, h = term_tbl[PCL_ROW].h_char;
     struct Case {
         const char *input;
-        int at;   // the token the error points at
+        int at;  // the token the error points at
     } cases[] = {
-        {"sideways", 0},           {"landscape bold", 1},     {"l stick 0", 2},
-        {"l stick -3", 2},         {"l stick 'big'", 2},      {"l s x", 2},
-        {"l u 1000.5", 2},         {"l u 1e300", 2},
-        {"Landscape", 0},          {"landscapes", 0},         {"l Univers", 1},
-        {"12", 0},
+        {"sideways", 0},      {"landscape bold", 1}, {"l stick 0", 2},  {"l stick -3", 2},
+        {"l stick 'big'", 2}, {"l s x", 2},          {"l u 1000.5", 2}, {"l u 1e300", 2},
+        {"Landscape", 0},     {"landscapes", 0},     {"l Univers", 1},  {"12", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.input);
@@ -299,7 +306,8 @@ TEST_F(HpglTest, PclBadOptionsChangeNothing) {
         EXPECT_EQ(term_tbl[PCL_ROW].h_char, h);
     }
     PCL_init();
-    EXPECT_EQ(output(), "\x1b" "E\x1b&l1X\x1b&l0O\n");
+    EXPECT_EQ(output(), "\x1b"
+                        "E\x1b&l1X\x1b&l0O\n");
     EXPECT_EQ(term_tbl[PCL_ROW].xmax, 7500u);
     EXPECT_EQ(term_tbl[PCL_ROW].ymax, 10000u);
     options("landscape univers 14");
@@ -308,7 +316,8 @@ TEST_F(HpglTest, PclBadOptionsChangeNothing) {
 TEST_F(HpglTest, PclPageAndPolylines) {
     term = PCL_ROW;
     PCL_init();
-    EXPECT_EQ(output(), "\x1b" "E\x1b&l1X\x1b&l1O\n");
+    EXPECT_EQ(output(), "\x1b"
+                        "E\x1b&l1X\x1b&l1O\n");
     EXPECT_EQ(term_tbl[PCL_ROW].xmax, 10000u);
     EXPECT_EQ(term_tbl[PCL_ROW].ymax, 7500u);
     PCL_graphics();
@@ -324,7 +333,7 @@ TEST_F(HpglTest, PclPageAndPolylines) {
     HPGL2_linetype(0);
     HPGL2_vector(121, 189);
     EXPECT_EQ(output(), ";\nPW.15LTPE" + bytes({193, 194}) + "\n");
-    HPGL2_linetype(18);   // 18 mod 18 is the same type: nothing but the end of the PE
+    HPGL2_linetype(18);  // 18 mod 18 is the same type: nothing but the end of the PE
     HPGL2_linetype(7);
     HPGL2_linetype(17);
     HPGL2_linetype(-2);
@@ -345,7 +354,8 @@ TEST_F(HpglTest, PclPageAndPolylines) {
     EXPECT_EQ(output(), "PW.1LT1,.25PE=" + bytes({193, 195}) + "\n");
     PCL_text();
     PCL_reset();
-    EXPECT_EQ(output(), ";\n\x1b%1A\x1b&l0H\n\x1b%0A\x1b" "E\n");
+    EXPECT_EQ(output(), ";\n\x1b%1A\x1b&l0H\n\x1b%0A\x1b"
+                        "E\n");
 }
 
 TEST_F(HpglTest, PclTextPlacement) {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "driver_fixture.h"
 #include "settings/settings.h"
 #include "shell/util.h"
 #include "term/latex.h"
 #include "term/term.h"
-#include "driver_fixture.h"
 
 namespace {
 
@@ -19,8 +19,7 @@ constexpr int EEPIC_ROW = 5, EMTEX_ROW = 6, LATEX_ROW = 16;
 
 class LatexTest : public DriverTest {
 protected:
-    LatexTest()
-        : DriverTest({{LATEX_ROW, "latex"}, {EMTEX_ROW, "emtex"}, {EEPIC_ROW, "eepic"}}) {}
+    LatexTest() : DriverTest({{LATEX_ROW, "latex"}, {EMTEX_ROW, "emtex"}, {EEPIC_ROW, "eepic"}}) {}
     void prepare() override { options("default"); }
     // Starts a picture on the row: init, scale 1, graphics; the output so far is dropped.
     void start(int r) {
@@ -42,7 +41,7 @@ TEST_F(LatexTest, OptionsNameFontAndSizeAndReadTheirOwnTextBack) {
     EXPECT_EQ(c_token, num_tokens);
     EXPECT_EQ(options("r"), "roman 12 point");
     EXPECT_EQ(options("14.9"), "roman 14 point");
-    EXPECT_EQ(options("c -3"), "courier 14 point");   // non-positive size ignored
+    EXPECT_EQ(options("c -3"), "courier 14 point");  // non-positive size ignored
     EXPECT_EQ(t().v_char, 14u);
     EXPECT_EQ(options("default"), "roman 10 point");
     EXPECT_EQ(t().v_char, 45u);
@@ -67,7 +66,8 @@ TEST_F(LatexTest, InitAndPictureFrame) {
                         0),
               0u);
     // Line type -1 writes its dot box once, in the preamble.
-    EXPECT_NE(pre.find("\\sbox{\\plotpoint}{\\rule[-0.500pt]{1.000pt}{1.000pt}}%\n"), std::string::npos);
+    EXPECT_NE(pre.find("\\sbox{\\plotpoint}{\\rule[-0.500pt]{1.000pt}{1.000pt}}%\n"),
+              std::string::npos);
     EXPECT_EQ(t().scale(0.5, 2.0), 1);
     EXPECT_EQ(t().xmax, 750u);
     EXPECT_EQ(t().ymax, 1800u);
@@ -75,8 +75,9 @@ TEST_F(LatexTest, InitAndPictureFrame) {
     // init forgot the thickness, so the first line type in the picture writes its box again.
     t().linetype(-2);
     t().text();
-    EXPECT_EQ(output(), "\\begin{picture}(750,1800)(0,0)\n\\font\\trelvix=cmtt10 at 11pt\n\\trelvix\n"
-                        "\\sbox{\\plotpoint}{\\rule[-0.500pt]{1.000pt}{1.000pt}}%\n\\end{picture}\n");
+    EXPECT_EQ(output(),
+              "\\begin{picture}(750,1800)(0,0)\n\\font\\trelvix=cmtt10 at 11pt\n\\trelvix\n"
+              "\\sbox{\\plotpoint}{\\rule[-0.500pt]{1.000pt}{1.000pt}}%\n\\end{picture}\n");
     // Sizes TeX could not hold are clamped.
     t().scale(1e12, 1e-12);
     EXPECT_EQ(t().xmax, 65535u);
@@ -88,7 +89,7 @@ TEST_F(LatexTest, InitAndPictureFrame) {
 TEST_F(LatexTest, StraightRulesMergeAlongAPolylineOnly) {
     start(LATEX_ROW);
     t().linetype(0);
-    output();   // its dot box
+    output();  // its dot box
     t().move(100, 100);
     t().vector(100, 200);
     t().vector(100, 300);
@@ -107,7 +108,8 @@ TEST_F(LatexTest, PendingRuleMergesOnlyStraightOnInOneDirection) {
         unsigned pts[3][2];
         const char *out;
     } cases[] = {
-        {{{100, 100}, {200, 100}, {300, 100}}, "\\put(100.0,100.0){\\rule[-0.500pt]{48.180pt}{1.000pt}}\n"},
+        {{{100, 100}, {200, 100}, {300, 100}},
+         "\\put(100.0,100.0){\\rule[-0.500pt]{48.180pt}{1.000pt}}\n"},
         {{{100, 100}, {100, 200}, {100, 150}},
          "\\put(100.0,100.0){\\rule[-0.500pt]{1.000pt}{24.090pt}}\n"
          "\\put(100.0,150.0){\\rule[-0.500pt]{1.000pt}{12.045pt}}\n"},
@@ -118,7 +120,7 @@ TEST_F(LatexTest, PendingRuleMergesOnlyStraightOnInOneDirection) {
     for (const auto &c : cases) {
         start(LATEX_ROW);
         t().linetype(0);
-        output();   // its dot box
+        output();  // its dot box
         t().move(c.pts[0][0], c.pts[0][1]);
         t().vector(c.pts[1][0], c.pts[1][1]);
         t().vector(c.pts[2][0], c.pts[2][1]);
@@ -130,11 +132,11 @@ TEST_F(LatexTest, PendingRuleMergesOnlyStraightOnInOneDirection) {
 TEST_F(LatexTest, ShortOrReversedHorizontalRules) {
     start(LATEX_ROW);
     t().linetype(0);
-    output();   // its dot box
+    output();  // its dot box
     t().move(100, 100);
-    t().vector(102, 100);   // shorter than 1pt = 4.15 units: a dot
+    t().vector(102, 100);  // shorter than 1pt = 4.15 units: a dot
     t().move(300, 50);
-    t().vector(200, 50);    // drawn leftwards: the rule starts at 200
+    t().vector(200, 50);  // drawn leftwards: the rule starts at 200
     t().text();
     EXPECT_EQ(output(), "\\put(100.0,100.0){\\usebox{\\plotpoint}}\n"
                         "\\put(200.0,50.0){\\rule[-0.500pt]{24.090pt}{1.000pt}}\n"
@@ -147,7 +149,7 @@ TEST_F(LatexTest, ShortOrReversedHorizontalRules) {
 TEST_F(LatexTest, SlopedLineIsAStaircaseWithEndCaps) {
     start(LATEX_ROW);
     t().linetype(0);
-    output();   // its dot box
+    output();  // its dot box
     t().move(0, 0);
     t().vector(100, 10);
     EXPECT_EQ(output(), "\\multiput(0.00,1.83)(5.223,0.487){12}{\\rule{10.250pt}{0.117pt}}\n"
@@ -187,7 +189,7 @@ TEST_F(LatexTest, StaircasesInEveryDirection) {
     };
     start(LATEX_ROW);
     t().linetype(0);
-    output();   // its dot box
+    output();  // its dot box
     for (const auto &c : cases) {
         t().move(c.x1, c.y1);
         t().vector(c.x2, c.y2);
@@ -199,7 +201,9 @@ TEST_F(LatexTest, StaircasesInEveryDirection) {
     t().vector(10, 200);
     t().text();
     std::string out = output();
-    EXPECT_NE(out.find("\\put(10.0,100.0){\\rule[-0.500pt]{1.000pt}{24.090pt}}\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\\put(10.0,100.0){\\rule[-0.500pt]{1.000pt}{24.090pt}}\n"),
+              std::string::npos)
+        << out;
 }
 
 // Type 3 spaces dots 3pt = 12.4533 units apart. The first segment has dots at 0 and 12.45
@@ -214,7 +218,7 @@ TEST_F(LatexTest, DottedPolylineKeepsItsSpacingAcrossJoints) {
     t().text();
     EXPECT_EQ(output(), "\\multiput(0.00,0.00)(12.453,0.000){2}{\\usebox{\\plotpoint}}\n"
                         "\\multiput(24.91,0.00)(12.453,0.000){2}{\\usebox{\\plotpoint}}\n"
-                        "\\put(40,0){\\usebox{\\plotpoint}}\n"   // the owed dot at the end
+                        "\\put(40,0){\\usebox{\\plotpoint}}\n"  // the owed dot at the end
                         "\\end{picture}\n");
 }
 
@@ -233,7 +237,7 @@ TEST_F(LatexTest, DottedLinesCarryTheirSpacingThroughShortSegments) {
     EXPECT_NE(none.find("){0}{\\usebox{\\plotpoint}}\n"), std::string::npos) << none;
     t().vector(20, 0);
     EXPECT_EQ(output(), "\\put(12.45,0.00){\\usebox{\\plotpoint}}\n");
-    t().move(0, 0);   // pays the owed dot at the end of the line
+    t().move(0, 0);  // pays the owed dot at the end of the line
     EXPECT_EQ(output(), "\\put(20,0){\\usebox{\\plotpoint}}\n");
     t().vector(0, 30);
     t().text();
@@ -247,8 +251,8 @@ TEST_F(LatexTest, ArrowsTakeLatexSlopesOrAStaircaseWithAHead) {
     struct arrow_case {
         unsigned sx, sy, ex, ey;
         int head;
-        const char *begins;   // first line written
-        const char *ends;     // last line written
+        const char *begins;  // first line written
+        const char *ends;    // last line written
     };
     const arrow_case cases[] = {
         {100, 100, 300, 200, 1, "\\put(100,100){\\vector(2,1){200}}\n", nullptr},
@@ -261,9 +265,7 @@ TEST_F(LatexTest, ArrowsTakeLatexSlopesOrAStaircaseWithAHead) {
     for (const arrow_case &c : cases) {
         t().arrow(c.sx, c.sy, c.ex, c.ey, c.head);
         std::string out = output();
-        if (c.begins) {
-            EXPECT_EQ(out, c.begins);
-        }
+        if (c.begins) { EXPECT_EQ(out, c.begins); }
         if (c.ends) {
             EXPECT_NE(out.find("\\multiput("), std::string::npos) << out;
             ASSERT_GE(out.size(), std::string(c.ends).size());
@@ -277,7 +279,7 @@ TEST_F(LatexTest, TextsAreJustifiedAndStackedOnLineBreaks) {
     t().justify_text(0);
     t().put_text(10, 20, "left");
     t().justify_text(1);
-    t().put_text(10, 20, "");   // nothing
+    t().put_text(10, 20, "");  // nothing
     t().put_text(10, 20, "a\\\\b");
     t().justify_text(2);
     EXPECT_EQ(t().text_angle(1), 1);
@@ -292,7 +294,8 @@ TEST_F(LatexTest, PointsAreSymbolsModuloTwelve) {
     t().point(5, 6, -1);
     t().point(5, 6, 13);
     t().point(5, 6, 11);
-    EXPECT_EQ(output(), "\\put(5,6){\\rule{1pt}{1pt}}\n\\put(5,6){\\makebox(0,0){$+$}}\n\\put(5,6){\\circle*{24}}\n");
+    EXPECT_EQ(output(), "\\put(5,6){\\rule{1pt}{1pt}}\n\\put(5,6){\\makebox(0,0){$+$}}\n\\put(5,6){"
+                        "\\circle*{24}}\n");
 }
 
 // Markup passes; only what could never sit inside the label's braces is changed.
@@ -316,7 +319,7 @@ TEST(LatexLabel, MarkupPassesAndBreakingTextIsNeutralised) {
 
 TEST_F(LatexTest, EmtexDrawsWithSpecialsAndNamesItsWidth) {
     term = LATEX_ROW;
-    t().linetype(0);   // whatever thickness was left, init writes its own width
+    t().linetype(0);  // whatever thickness was left, init writes its own width
     output();
     term = EMTEX_ROW;
     t().init();
@@ -329,7 +332,7 @@ TEST_F(LatexTest, EmtexDrawsWithSpecialsAndNamesItsWidth) {
     t().linetype(1);
     t().move(10, 10);
     t().vector(20, 30);
-    t().vector(20, 30);   // zero length: no lineto
+    t().vector(20, 30);  // zero length: no lineto
     t().vector(40, 30);
     t().text();
     EXPECT_EQ(output(), "\\sbox{\\plotpoint}{\\rule[-0.175pt]{0.350pt}{0.350pt}}%\n"
@@ -345,11 +348,15 @@ TEST_F(LatexTest, EepicSplitsLongPathsAtFiftyPoints) {
     term = EEPIC_ROW;
     t().init();
     std::string pre = output();
-    EXPECT_EQ(pre.rfind("% TRELVIX: LaTeX picture using EEPIC macros\n\\setlength{\\unitlength}{0.240900pt}\n", 0), 0u);
+    EXPECT_EQ(
+        pre.rfind(
+            "% TRELVIX: LaTeX picture using EEPIC macros\n\\setlength{\\unitlength}{0.240900pt}\n",
+            0),
+        0u);
     t().scale(1, 1);
     t().graphics();
     EXPECT_EQ(output(), "\\begin{picture}(1500,900)(0,0)\n\\tenrm\n");
-    t().linetype(4);   // 4 mod 3 = 1
+    t().linetype(4);  // 4 mod 3 = 1
     t().move(0, 0);
     for (unsigned i = 1; i < 120; i++) t().vector(i, 2 * i);
     t().text();
@@ -359,7 +366,8 @@ TEST_F(LatexTest, EepicSplitsLongPathsAtFiftyPoints) {
     unsigned i = 0;
     for (unsigned count : {50u, 50u, 22u}) {
         expect += "\\thicklines \\path";
-        for (unsigned k = 0; k < count; k++, i++) expect += "(" + std::to_string(i) + "," + std::to_string(2 * i) + ")";
+        for (unsigned k = 0; k < count; k++, i++)
+            expect += "(" + std::to_string(i) + "," + std::to_string(2 * i) + ")";
         i--;
         expect += "\n";
     }

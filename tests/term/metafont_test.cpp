@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <string>
 
+#include "driver_fixture.h"
 #include "shell/util.h"
 #include "term/metafont.h"
 #include "term/term.h"
-#include "driver_fixture.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ protected:
         MF_graphics();
         output();
     }
-    void finish() override { MF_scale(1.0, 1.0); }   // the driver's own size state
+    void finish() override { MF_scale(1.0, 1.0); }  // the driver's own size state
 };
 
 TEST_F(MetafontTest, dashes_run_on_across_vectors_and_restart_on_move) {
@@ -79,7 +79,7 @@ TEST_F(MetafontTest, pen_is_picked_up_first_in_each_character_and_on_thickness_c
     MF_linetype(0);
     MF_linetype(1);
     MF_linetype(-1);
-    MF_linetype(9);   // 9 mod 8 = 1
+    MF_linetype(9);  // 9 mod 8 = 1
     MF_linetype(-2);
     EXPECT_EQ(output(), "pickup pencircle scaled 1.5th;\npickup pencircle scaled 1th;\n"
                         "pickup pencircle scaled 1.5th;\n");
@@ -153,12 +153,11 @@ TEST_F(MetafontTest, texts_too_wide_for_metafont_lose_their_end) {
         int angle, justify;
         size_t kept;
     } cases[] = {
-        {0, 0, 0, 0, 47},       // 3900 / 82
-        {750, 0, 0, 1, 47},     // centred at 1500 px: whole width still below 3900
-        {1000, 0, 0, 0, 23},    // from 2000 px: 1900 / 82
-        {1499, 0, 0, 2, 47},
-        {0, 450, 1, 0, 36},     // upwards from 900 px: 3000 / 82
-        {0, 5000, 1, 0, 25},    // off the picture: from its top at 1800 px, 2100 / 82
+        {0, 0, 0, 0, 47},     // 3900 / 82
+        {750, 0, 0, 1, 47},   // centred at 1500 px: whole width still below 3900
+        {1000, 0, 0, 0, 23},  // from 2000 px: 1900 / 82
+        {1499, 0, 0, 2, 47}, {0, 450, 1, 0, 36},  // upwards from 900 px: 3000 / 82
+        {0, 5000, 1, 0, 25},  // off the picture: from its top at 1800 px, 2100 / 82
     };
     for (const auto &c : cases) {
         MF_text_angle(c.angle);

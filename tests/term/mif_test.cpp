@@ -11,11 +11,11 @@
 #include <sstream>
 #include <string>
 
+#include "driver_fixture.h"
 #include "settings/settings.h"
 #include "shell/util.h"
 #include "term/mif.h"
 #include "term/term.h"
-#include "driver_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -79,8 +79,9 @@ std::string mif_problem(const std::string &s) {
 TEST(MifReader, RefusesBrokenFiles) {
     const std::string head = "<MIFFile 3.00>\n<Frame\n", tail = ">\n# End of MIFFile\n";
     EXPECT_EQ(mif_problem(head + "\t<String `a\\q\\x41 '>\n" + tail), "");
-    for (const char *body : {"<String `it's'>", "<String `a>b'>", "<String `open>", "<String `a\\z'>",
-                             "<String `\\x4'>", "<String `tab\there'>", "<Pen 0", "<Pen 0>>", "< 0>"}) {
+    for (const char *body :
+         {"<String `it's'>", "<String `a>b'>", "<String `open>", "<String `a\\z'>",
+          "<String `\\x4'>", "<String `tab\there'>", "<Pen 0", "<Pen 0>>", "< 0>"}) {
         SCOPED_TRACE(body);
         EXPECT_NE(mif_problem(head + body + "\n" + tail), "");
     }
@@ -94,8 +95,8 @@ protected:
         options("colour polyline");
         MIF_init();
         MIF_graphics();
-        MIF_linetype(0);   // the pen type outlives frames
-        output();          // header, frame header and the first attributes
+        MIF_linetype(0);  // the pen type outlives frames
+        output();         // header, frame header and the first attributes
         MIF_move(0, 0);
         MIF_vector(0, 0);
         MIF_move(0, 0);
@@ -117,9 +118,12 @@ TEST_F(MifTest, OptionsInTheirOrderAndRefusals) {
     struct Case {
         const char *input, *options;
     } cases[] = {
-        {"", "colour polyline"},           {"m", "monochrome polyline"},
-        {"monochrome v", "monochrome vectors"}, {"m c", "colour polyline"},
-        {"v p", "colour polyline"},        {"c vectors", "colour vectors"},
+        {"", "colour polyline"},
+        {"m", "monochrome polyline"},
+        {"monochrome v", "monochrome vectors"},
+        {"m c", "colour polyline"},
+        {"v p", "colour polyline"},
+        {"c vectors", "colour vectors"},
         {"mono ; foo", "monochrome polyline"},
     };
     for (const Case &c : cases) {
@@ -153,16 +157,17 @@ TEST_F(MifTest, ConnectedVectorsFormOnePolylineOfFourPointsALine) {
     MIF_vector(2000, 8999);
     MIF_vector(3000, 7999);
     MIF_vector(4500, 0);
-    EXPECT_EQ(output(), "");   // still collected
+    EXPECT_EQ(output(), "");  // still collected
     MIF_move(0, 0);
     EXPECT_EQ(output(), "\t<PolyLine <GroupID 1>   \n\t\t<NumPoints 4> "
                         "\n\t\t<Point  1.000 0.000> <Point  2.000 1.000> <Point  3.000 2.000> "
                         "<Point  4.500 9.999> \n\t>\n");
     for (unsigned x = 1; x <= 4; ++x) MIF_vector(x * 1000, 0);
     MIF_linetype(3);
-    EXPECT_NE(output().find("<NumPoints 5> \n\t\t<Point  0.000 9.999> <Point  1.000 9.999> "
-                            "<Point  2.000 9.999> <Point  3.000 9.999> \n\t\t<Point  4.000 9.999> \n"),
-              std::string::npos);
+    EXPECT_NE(
+        output().find("<NumPoints 5> \n\t\t<Point  0.000 9.999> <Point  1.000 9.999> "
+                      "<Point  2.000 9.999> <Point  3.000 9.999> \n\t\t<Point  4.000 9.999> \n"),
+        std::string::npos);
 }
 
 TEST_F(MifTest, VectorsModeWritesEachVectorAsItsOwnLine) {
@@ -170,9 +175,12 @@ TEST_F(MifTest, VectorsModeWritesEachVectorAsItsOwnLine) {
     MIF_move(0, 9999);
     for (unsigned x = 1; x <= 3; ++x) MIF_vector(x * 1000, 9999);
     std::string s = output();
-    EXPECT_EQ(s, "\t<PolyLine <GroupID 1>   \n\t\t<NumPoints 2> \n\t\t<Point  0.000 0.000> <Point  1.000 0.000> \n\t>\n"
-                 "\t<PolyLine <GroupID 1>   \n\t\t<NumPoints 2> \n\t\t<Point  1.000 0.000> <Point  2.000 0.000> \n\t>\n"
-                 "\t<PolyLine <GroupID 1>   \n\t\t<NumPoints 2> \n\t\t<Point  2.000 0.000> <Point  3.000 0.000> \n\t>\n");
+    EXPECT_EQ(s, "\t<PolyLine <GroupID 1>   \n\t\t<NumPoints 2> \n\t\t<Point  0.000 0.000> <Point  "
+                 "1.000 0.000> \n\t>\n"
+                 "\t<PolyLine <GroupID 1>   \n\t\t<NumPoints 2> \n\t\t<Point  1.000 0.000> <Point  "
+                 "2.000 0.000> \n\t>\n"
+                 "\t<PolyLine <GroupID 1>   \n\t\t<NumPoints 2> \n\t\t<Point  2.000 0.000> <Point  "
+                 "3.000 0.000> \n\t>\n");
     MIF_move(5000, 5000);
     EXPECT_EQ(output(), "");
 }
@@ -184,12 +192,18 @@ TEST_F(MifTest, LineTypesSetPenWidthAndSeparationForTheNextObject) {
         int lt;
         const char *colour, *mono;
     } cases[] = {
-        {-2, "<GroupID 17>  <Pen 0>   <PenWidth 1.0 pt>   <Separation 0> ", "<GroupID 17>  <Pen 0>   <PenWidth 1.0 pt>  "},
-        {-1, "<GroupID 25>  <Pen 8>   <PenWidth 1.0 pt>   <Separation 0> ", "<GroupID 25>  <Pen 8>   <PenWidth 1.0 pt>  "},
-        {-7, "<GroupID 17>  <Pen 0>   <PenWidth 1.0 pt>   <Separation 0> ", "<GroupID 17>  <Pen 0>   <PenWidth 1.0 pt>  "},
-        {0, "<GroupID 1>  <Pen 0>   <PenWidth 0.5 pt>   <Separation 2> ", "<GroupID 1>  <Pen 0>   <PenWidth 0.5 pt>  "},
-        {7, "<GroupID 8>  <Pen 7>   <PenWidth 0.5 pt>   <Separation 3> ", "<GroupID 8>  <Pen 7>   <PenWidth 0.5 pt>  "},
-        {17, "<GroupID 2>  <Pen 1>   <PenWidth 0.5 pt>   <Separation 3> ", "<GroupID 2>  <Pen 1>   <PenWidth 0.5 pt>  "},
+        {-2, "<GroupID 17>  <Pen 0>   <PenWidth 1.0 pt>   <Separation 0> ",
+         "<GroupID 17>  <Pen 0>   <PenWidth 1.0 pt>  "},
+        {-1, "<GroupID 25>  <Pen 8>   <PenWidth 1.0 pt>   <Separation 0> ",
+         "<GroupID 25>  <Pen 8>   <PenWidth 1.0 pt>  "},
+        {-7, "<GroupID 17>  <Pen 0>   <PenWidth 1.0 pt>   <Separation 0> ",
+         "<GroupID 17>  <Pen 0>   <PenWidth 1.0 pt>  "},
+        {0, "<GroupID 1>  <Pen 0>   <PenWidth 0.5 pt>   <Separation 2> ",
+         "<GroupID 1>  <Pen 0>   <PenWidth 0.5 pt>  "},
+        {7, "<GroupID 8>  <Pen 7>   <PenWidth 0.5 pt>   <Separation 3> ",
+         "<GroupID 8>  <Pen 7>   <PenWidth 0.5 pt>  "},
+        {17, "<GroupID 2>  <Pen 1>   <PenWidth 0.5 pt>   <Separation 3> ",
+         "<GroupID 2>  <Pen 1>   <PenWidth 0.5 pt>  "},
     };
     for (bool colour : {true, false}) {
         options(colour ? "colour" : "monochrome");
@@ -204,7 +218,8 @@ TEST_F(MifTest, LineTypesSetPenWidthAndSeparationForTheNextObject) {
             std::string s = output();
             std::string first = std::string("\t<PolyLine ") + (colour ? c.colour : c.mono) + "\n";
             EXPECT_EQ(s.find(first), 0u) << s;
-            std::string id = first.substr(first.find("<GroupID"), first.find('>') + 1 - first.find("<GroupID"));
+            std::string id =
+                first.substr(first.find("<GroupID"), first.find('>') + 1 - first.find("<GroupID"));
             EXPECT_NE(s.find("\t<PolyLine " + id + "   \n", 1), std::string::npos) << s;
         }
     }
@@ -222,13 +237,14 @@ TEST_F(MifTest, GroupsAreDefinedForPensWithSeveralObjectsInOrderOfFirstUse) {
     output();
     MIF_text();
     std::string s = output();
-    EXPECT_EQ(s.substr(0, s.find(">\n# End of Frame number ") + 24),
-              "\t<PolyLine <GroupID 3>  <Pen 2>   <PenWidth 0.5 pt>   <Separation 4> \n\t\t<NumPoints 2> "
-                        "\n\t\t<Point  0.000 9.999> <Point  0.005 9.994> \n\t>\n"
-                        "\t#\n\t# Group the the objects in groups to make the chart easier to manipulate\n"
-                        "\t# after it's imported into FrameMaker.\n"
-                        "\t<Group\n\t\t<ID 3>\n\t>\n\t<Group\n\t\t<ID 25>\n\t>\n"
-                        ">\n# End of Frame number ");
+    EXPECT_EQ(
+        s.substr(0, s.find(">\n# End of Frame number ") + 24),
+        "\t<PolyLine <GroupID 3>  <Pen 2>   <PenWidth 0.5 pt>   <Separation 4> \n\t\t<NumPoints 2> "
+        "\n\t\t<Point  0.000 9.999> <Point  0.005 9.994> \n\t>\n"
+        "\t#\n\t# Group the the objects in groups to make the chart easier to manipulate\n"
+        "\t# after it's imported into FrameMaker.\n"
+        "\t<Group\n\t\t<ID 3>\n\t>\n\t<Group\n\t\t<ID 25>\n\t>\n"
+        ">\n# End of Frame number ");
 }
 
 TEST_F(MifTest, TextsAreEscapedAndPlacedBelowTheirCentre) {
@@ -252,8 +268,10 @@ TEST_F(MifTest, TextsAreEscapedAndPlacedBelowTheirCentre) {
     MIF_put_text(0, 0, "r");
     MIF_put_text(0, 20000, "s");
     // Below the bottom edge and above the top the coordinates go on, without wrapping.
-    EXPECT_EQ(output(), "\t<TextLine <GroupID 1>   \n\t\t<TLOrigin  0.000 10.079>  <TLAlignment Right>  <String `r'>\n\t>\n"
-                        "\t<TextLine <GroupID 1>   \n\t\t<TLOrigin  0.000 -9.921>  <String `s'>\n\t>\n");
+    EXPECT_EQ(output(),
+              "\t<TextLine <GroupID 1>   \n\t\t<TLOrigin  0.000 10.079>  <TLAlignment Right>  "
+              "<String `r'>\n\t>\n"
+              "\t<TextLine <GroupID 1>   \n\t\t<TLOrigin  0.000 -9.921>  <String `s'>\n\t>\n");
     // An empty text only moves the position: the next vector starts there.
     MIF_put_text(1000, 1080, "");
     EXPECT_EQ(output(), "");
@@ -271,7 +289,7 @@ TEST_F(MifTest, NothingIsDrawnOutsideAFrameAndTheFileEndsOnce) {
     MIF_vector(2, 2);
     MIF_put_text(1, 1, "x");
     MIF_text();
-    MIF_init();   // already initialised
+    MIF_init();  // already initialised
     EXPECT_EQ(output(), "");
     MIF_graphics();
     EXPECT_EQ(MIF_justify_text(1), 1);
@@ -321,16 +339,19 @@ TEST_F(MifTest, TestPatternFilesAreWellFormed) {
 
 // A real plot through the program, with titles and labels made of MIF's special bytes.
 TEST(MifFile, PlotsWithHostileTextsAreWellFormed) {
-    fs::path dir = fs::temp_directory_path() / ("trelvix-mif-" + std::to_string(std::random_device{}()));
+    fs::path dir =
+        fs::temp_directory_path() / ("trelvix-mif-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir);
     std::ofstream(dir / "in.tvx")
         << "set terminal mif\nset output 'p.mif'\n"
            "set title \"it's `q' > <x> \\\\ #\t\xc3\xa9\"\nset xlabel '`'\nset ylabel \">>\"\n"
            "set label 1 \"a'b\" at 0,0\nset arrow from 0,0 to 1,1\n"
            "plot [-3:3] sin(x) title \"'\", cos(x) title '<' with points, x with impulses\n"
-           "set terminal mif monochrome vectors\nset output 'q.mif'\nplot [1:100] log(x) with linespoints\n"
+           "set terminal mif monochrome vectors\nset output 'q.mif'\nplot [1:100] log(x) with "
+           "linespoints\n"
            "replot\nset output\n";
-    std::string cmd = "cd '" + dir.string() + "' && env -i PATH=/usr/bin:/bin LC_ALL=C '" TRELVIX_BINARY
+    std::string cmd = "cd '" + dir.string() +
+                      "' && env -i PATH=/usr/bin:/bin LC_ALL=C '" TRELVIX_BINARY
                       "' <in.tvx >out.txt 2>err.txt";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     for (const char *name : {"p.mif", "q.mif"}) {

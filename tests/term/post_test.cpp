@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "driver_fixture.h"
 #include "settings/settings.h"
 #include "shell/util.h"
 #include "term/post.h"
 #include "term/term.h"
-#include "driver_fixture.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ protected:
         options("default");
         use_row(PS_ROW);
         options("default dashed");
-        output();   // discard
+        output();  // discard
     }
     void finish() override { xsize = ysize = 1.0f; }
     void use_row(int r) { term = r; }
@@ -126,7 +126,7 @@ TEST_F(PostTest, EveryOptionWordAndItsAbbreviations) {
     use_row(PSLATEX_ROW);
     struct Latex {
         const char *before, *input, *options;
-        int stop;   // the token the parsing stopped at
+        int stop;  // the token the parsing stopped at
     } latex[] = {
         {"color norotate", "d", "monochrome rotate", 1},
         {"color norotate", "defau", "monochrome rotate", 1},
@@ -171,7 +171,7 @@ TEST_F(PostTest, DefaultKeepsSolidAndStopsAtUnknownWords) {
     EXPECT_EQ(term_tbl[PS_ROW].h_char, 84u);
     scan("color ; portrait");
     PS_options();
-    EXPECT_EQ(c_token, 1);   // the ";" is left for the caller
+    EXPECT_EQ(c_token, 1);  // the ";" is left for the caller
 }
 
 TEST_F(PostTest, RefusedFontNameOrSizeChangesNothing) {
@@ -195,13 +195,19 @@ TEST_F(PostTest, HeaderFollowsModeAndFontSize) {
         bool pages;
         const char *vshift;
     } cases[] = {
-        {"landscape", 1, 1, "%!PS-Adobe-2.0", "%%BoundingBox: 50 50 554 770", true, "/vshift -46 def"},
-        {"portrait", 1, 1, "%!PS-Adobe-2.0", "%%BoundingBox: 50 50 770 554", true, "/vshift -46 def"},
-        {"eps", 1, 1, "%!PS-Adobe-2.0 EPSF-2.0", "%%BoundingBox: 50 50 410 302", false, "/vshift -46 def"},
-        {"eps 10", 1, 1, "%!PS-Adobe-2.0 EPSF-2.0", "%%BoundingBox: 50 50 410 302", false, "/vshift -33 def"},
+        {"landscape", 1, 1, "%!PS-Adobe-2.0", "%%BoundingBox: 50 50 554 770", true,
+         "/vshift -46 def"},
+        {"portrait", 1, 1, "%!PS-Adobe-2.0", "%%BoundingBox: 50 50 770 554", true,
+         "/vshift -46 def"},
+        {"eps", 1, 1, "%!PS-Adobe-2.0 EPSF-2.0", "%%BoundingBox: 50 50 410 302", false,
+         "/vshift -46 def"},
+        {"eps 10", 1, 1, "%!PS-Adobe-2.0 EPSF-2.0", "%%BoundingBox: 50 50 410 302", false,
+         "/vshift -33 def"},
         // 720 * 0.5 * 0.6 + 50.5 = 266.5 and 504 * 0.5 * 0.3 + 50.5 = 126.1
-        {"eps", 0.6f, 0.3f, "%!PS-Adobe-2.0 EPSF-2.0", "%%BoundingBox: 50 50 266 126", false, "/vshift -46 def"},
-        {"landscape 11", 2, 0.5f, "%!PS-Adobe-2.0", "%%BoundingBox: 50 50 302 1490", true, "/vshift -36 def"},
+        {"eps", 0.6f, 0.3f, "%!PS-Adobe-2.0 EPSF-2.0", "%%BoundingBox: 50 50 266 126", false,
+         "/vshift -46 def"},
+        {"landscape 11", 2, 0.5f, "%!PS-Adobe-2.0", "%%BoundingBox: 50 50 302 1490", true,
+         "/vshift -36 def"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.opts);
@@ -217,9 +223,7 @@ TEST_F(PostTest, HeaderFollowsModeAndFontSize) {
         EXPECT_EQ(l[i++], "%%Creator: trelvix");
         EXPECT_EQ(l[i++], "%%DocumentFonts: Helvetica");
         EXPECT_EQ(l[i++], c.box);
-        if (c.pages) {
-            EXPECT_EQ(l[i++], "%%Pages: (atend)");
-        }
+        if (c.pages) { EXPECT_EQ(l[i++], "%%Pages: (atend)"); }
         EXPECT_EQ(l[i++], "%%EndComments");
         EXPECT_EQ(l[i++], "/tvxdict 40 dict def");
         EXPECT_EQ(l[i++], "tvxdict begin");
@@ -243,8 +247,11 @@ TEST_F(PostTest, PagesAndTrailer) {
     PS_init();
     output();
     const std::vector<std::string> page = {
-        "tvxdict begin", "gsave", "50 50 translate", "0.100 0.100 scale", "90 rotate",
-        "0 -2520 translate", "0 setgray", "/Times-Roman findfont 100 scalefont setfont", "newpath"};
+        "tvxdict begin",   "gsave",
+        "50 50 translate", "0.100 0.100 scale",
+        "90 rotate",       "0 -2520 translate",
+        "0 setgray",       "/Times-Roman findfont 100 scalefont setfont",
+        "newpath"};
     for (int p = 1; p <= 2; p++) {
         PS_graphics();
         std::vector<std::string> l = lines();
@@ -264,7 +271,7 @@ TEST_F(PostTest, EpsPageIsClippedToItsBoundingBox) {
     options("eps");
     PS_init();
     output();
-    xsize = 0.5f;   // a later size change must not move the clip off the declared box
+    xsize = 0.5f;  // a later size change must not move the clip off the declared box
     PS_graphics();
     EXPECT_EQ(output(), "tvxdict begin\ngsave\n"
                         "50 50 M 410 50 L 410 302 L 50 302 L closepath clip newpath\n"
@@ -283,16 +290,16 @@ TEST_F(PostTest, PathUsesTheShorterFormOnlyWhereAllowed) {
         unsigned x, y;
         const char *out;
     } steps[] = {
-        {false, 100, 100, "100 100 M\n"},      // first element is always absolute
-        {true, 110, 100, "10 0 V\n"},          // "110 100 L" is longer
-        {true, 110, 100, ""},                  // zero-length line
-        {false, 110, 100, ""},                 // already there
-        {true, 210, 200, "210 200 L\n"},       // "100 100 V" is as long: absolute wins
+        {false, 100, 100, "100 100 M\n"},  // first element is always absolute
+        {true, 110, 100, "10 0 V\n"},      // "110 100 L" is longer
+        {true, 110, 100, ""},              // zero-length line
+        {false, 110, 100, ""},             // already there
+        {true, 210, 200, "210 200 L\n"},   // "100 100 V" is as long: absolute wins
         {true, 5000, 205, "4790 5 V\n"},
         {false, 5003, 210, "3 5 R\n"},
         {true, 0, 0, "0 0 L\n"},
-        {false, 7, 0, "7 0 M\n"},              // "7 0 R" is as long
-        {false, 0, 0, "0 0 M\n"},              // "-7 0 R" is longer
+        {false, 7, 0, "7 0 M\n"},  // "7 0 R" is as long
+        {false, 0, 0, "0 0 M\n"},  // "-7 0 R" is longer
     };
     for (const Step &s : steps) {
         if (s.draw)
@@ -337,8 +344,9 @@ TEST_F(PostTest, LineTypesWrapAndRepeatsAreDropped) {
         int type;
         const char *out;
     } cases[] = {
-        {-2, "LTb\n"}, {-2, ""}, {-1, "LTa\n"}, {0, "LT0\n"}, {8, "LT8\n"}, {9, "LT0\n"}, {9, ""},
-        {17, "LT8\n"}, {18, "LT0\n"}, {-3, "LTb\n"}, {-2147483647 - 1, ""},
+        {-2, "LTb\n"},         {-2, ""}, {-1, "LTa\n"}, {0, "LT0\n"},  {8, "LT8\n"},
+        {9, "LT0\n"},          {9, ""},  {17, "LT8\n"}, {18, "LT0\n"}, {-3, "LTb\n"},
+        {-2147483647 - 1, ""},
     };
     for (const Case &c : cases) {
         PS_linetype(c.type);
@@ -356,8 +364,8 @@ TEST_F(PostTest, PointSymbolsWrap) {
     struct Case {
         int n;
         char sym;
-    } cases[] = {{-1, 'P'}, {0, 'D'}, {1, 'A'}, {2, 'B'}, {3, 'C'}, {4, 'T'}, {5, 'S'}, {6, 'D'},
-                 {13, 'A'}, {-2, 'P'}, {-7, 'P'}, {-8, 'P'}, {2147483647, 'A'}};
+    } cases[] = {{-1, 'P'}, {0, 'D'},  {1, 'A'},  {2, 'B'},  {3, 'C'},  {4, 'T'},         {5, 'S'},
+                 {6, 'D'},  {13, 'A'}, {-2, 'P'}, {-7, 'P'}, {-8, 'P'}, {2147483647, 'A'}};
     for (const Case &c : cases) {
         PS_point(12, 34, c.n);
         EXPECT_EQ(output(), std::string("12 34 ") + c.sym + "\n") << c.n;
@@ -372,12 +380,13 @@ TEST_F(PostTest, TextsAreEscapedJustifiedAndRotated) {
     PS_put_text(10, 20, "a(b)c\\d");
     EXPECT_EQ(output(), "10 20 M\n(a\\(b\\)c\\\\d) Lshow\n");
     PS_justify_text(1);
-    PS_put_text(10, 20, "\xc3\xa9 1\n2");   // UTF-8 e-acute and a newline
+    PS_put_text(10, 20, "\xc3\xa9 1\n2");  // UTF-8 e-acute and a newline
     EXPECT_EQ(output(), "10 20 M\n(\\303\\251 1\\0122) Cshow\n");
     EXPECT_EQ(PS_justify_text(2), 1);
     EXPECT_EQ(PS_text_angle(1), 1);
     PS_put_text(30, 40, "%y");
-    EXPECT_EQ(output(), "30 40 M\ncurrentpoint gsave translate 90 rotate 0 0 M\n(%y) Rshow\ngrestore\n");
+    EXPECT_EQ(output(),
+              "30 40 M\ncurrentpoint gsave translate 90 rotate 0 0 M\n(%y) Rshow\ngrestore\n");
     PS_text_angle(0);
     PS_justify_text(0);
 }
@@ -413,10 +422,10 @@ TEST_F(PostTest, PslatexPictureWrapsThePostScriptPage) {
     EXPECT_EQ(l[0], "% TRELVIX: LaTeX picture with Postscript");
     EXPECT_EQ(l[1], "\\setlength{\\unitlength}{0.1bp}");
     EXPECT_EQ(l[2], "\\special{!");
-    EXPECT_EQ(l[3], "%!PS-Adobe-2.0");                       // not EPS any more
-    EXPECT_EQ(l[6], "%%BoundingBox: 50 50 770 554");         // portrait
+    EXPECT_EQ(l[3], "%!PS-Adobe-2.0");                // not EPS any more
+    EXPECT_EQ(l[6], "%%BoundingBox: 50 50 770 554");  // portrait
     EXPECT_EQ(l[11], "/Color false def");
-    EXPECT_EQ(l[14], "/vshift -33 def");                     // the pslatex row's v_char 100
+    EXPECT_EQ(l[14], "/vshift -33 def");  // the pslatex row's v_char 100
     EXPECT_EQ(l.back(), "}");
 
     EXPECT_EQ(PSLATEX_scale(0.5, 2.0), 1);
@@ -476,10 +485,16 @@ TEST_F(PostTest, PslatexRotatedLabelAndColour) {
                             "270 rotate neg exch neg exch translate}%\n";
     const std::string post = "%\n\\special{ps: currentpoint grestore moveto}%\n";
     EXPECT_EQ(output(), "stroke\ngrestore\nend\nshowpage\n}\n"
-                        "\\put(9,9){" + pre + "\\makebox(0,0)[lt]{\\shortstack{t}}" + post + "}\n"
-                        "\\put(9,9){" + pre + "\\makebox(0,0)[b]{\\shortstack{t}}" + post + "}\n"
-                        "\\put(9,9){" + pre + "\\makebox(0,0)[lb]{\\shortstack{t}}" + post + "}\n"
-                        "\\end{picture}\n");
+                        "\\put(9,9){" +
+                            pre + "\\makebox(0,0)[lt]{\\shortstack{t}}" + post +
+                            "}\n"
+                            "\\put(9,9){" +
+                            pre + "\\makebox(0,0)[b]{\\shortstack{t}}" + post +
+                            "}\n"
+                            "\\put(9,9){" +
+                            pre + "\\makebox(0,0)[lb]{\\shortstack{t}}" + post +
+                            "}\n"
+                            "\\end{picture}\n");
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "driver_fixture.h"
 #include "shell/util.h"
 #include "term/pstricks.h"
 #include "term/term.h"
-#include "driver_fixture.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ protected:
         PSTRICKS_text_angle(0);
         PSTRICKS_scale(1.0, 1.0);
         PSTRICKS_graphics();
-        PSTRICKS_linetype(0);   // init leaves the axis type
+        PSTRICKS_linetype(0);  // init leaves the axis type
         output();
     }
 };
@@ -33,10 +33,9 @@ TEST_F(PstricksTest, InitAndPictureFrame) {
     EXPECT_EQ(PSTRICKS_scale(2.0, 0.5), 1);
     PSTRICKS_graphics();
     PSTRICKS_text();
-    EXPECT_EQ(output(),
-              "% TRELVIX: LaTeX picture using PSTRICKS macros\n\\psset{unit=0.240900pt}\n"
-              "\\psset{arrowsize=3pt 3.2 1.4 .3}\n"
-              "\\begin{pspicture}(0,0)(3000,450)\n\\tenrm\n\\end{pspicture}\n");
+    EXPECT_EQ(output(), "% TRELVIX: LaTeX picture using PSTRICKS macros\n\\psset{unit=0.240900pt}\n"
+                        "\\psset{arrowsize=3pt 3.2 1.4 .3}\n"
+                        "\\begin{pspicture}(0,0)(3000,450)\n\\tenrm\n\\end{pspicture}\n");
 }
 
 TEST_F(PstricksTest, FiftyFirstVectorStartsANewLineAtTheFiftiethPoint) {
@@ -83,7 +82,8 @@ TEST_F(PstricksTest, PointsArrowsAndTexts) {
     EXPECT_EQ(output(), "\\psset{dotstyle=pentagon}\\psdots(3,4)\n");
     PSTRICKS_arrow(1, 2, 3, 4, 1);
     PSTRICKS_arrow(1, 2, 3, 4, 0);
-    EXPECT_EQ(output(), "\\psline[linestyle=solid]{->}(1,2)(3,4)\n\\psline[linestyle=solid](1,2)(3,4)\n");
+    EXPECT_EQ(output(),
+              "\\psline[linestyle=solid]{->}(1,2)(3,4)\n\\psline[linestyle=solid](1,2)(3,4)\n");
     const char *refs[] = {"[l]", "", "[r]"};
     for (int j = 0; j < 3; j++) {
         EXPECT_EQ(PSTRICKS_justify_text(j), 1);
@@ -103,8 +103,8 @@ TEST_F(PstricksTest, VectorAfterAnArrowBeginsANewLine) {
     PSTRICKS_arrow(1, 1, 2, 2, 1);
     PSTRICKS_vector(3, 3);
     PSTRICKS_text();
-    EXPECT_EQ(output(), SOLID + "\\psline(0,0)(1,1)\\psline[linestyle=solid]{->}(1,1)(2,2)\n" + SOLID +
-                            "\\psline(2,2)(3,3)\n\\end{pspicture}\n");
+    EXPECT_EQ(output(), SOLID + "\\psline(0,0)(1,1)\\psline[linestyle=solid]{->}(1,1)(2,2)\n" +
+                            SOLID + "\\psline(2,2)(3,3)\n\\end{pspicture}\n");
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "driver_fixture.h"
 #include "settings/settings.h"
 #include "shell/util.h"
 #include "term/bitmap.h"
 #include "term/term.h"
-#include "driver_fixture.h"
 
 namespace {
 
@@ -106,15 +106,24 @@ TEST_F(RasterTest, options_give_texts_that_read_back) {
     struct {
         const char *row, *words, *text;
     } cases[] = {
-        {"nec_cp6", "", "monochrome"},    {"nec_cp6", "c", "color"},
-        {"nec_cp6", "dr", "draft"},       {"nec_cp6", "monochrome", "monochrome"},
-        {"hp500c", "300 rle", "300 RLE"}, {"hp500c", "rle 300", "300 no comp"},
-        {"hp500c", "150 TIFF", "150 TIFF"}, {"hp500c", "100 odd tiff", "100 TIFF"},
-        {"hp500c", "", "100 TIFF"},       {"hpljii", "150", "150"},
-        {"hpljii", "", "150"},            {"hpdj", "300", "300"},
-        {"hppj", "FNT5X9", "FNT5X9"},     {"hppj", "FNT13X25", "FNT13X25"},
-        {"hppj", "", ""},                 {"pbm", "", "small monochrome"},
-        {"pbm", "medium gray", "medium gray"}, {"pbm", "c l", "large color"},
+        {"nec_cp6", "", "monochrome"},
+        {"nec_cp6", "c", "color"},
+        {"nec_cp6", "dr", "draft"},
+        {"nec_cp6", "monochrome", "monochrome"},
+        {"hp500c", "300 rle", "300 RLE"},
+        {"hp500c", "rle 300", "300 no comp"},
+        {"hp500c", "150 TIFF", "150 TIFF"},
+        {"hp500c", "100 odd tiff", "100 TIFF"},
+        {"hp500c", "", "100 TIFF"},
+        {"hpljii", "150", "150"},
+        {"hpljii", "", "150"},
+        {"hpdj", "300", "300"},
+        {"hppj", "FNT5X9", "FNT5X9"},
+        {"hppj", "FNT13X25", "FNT13X25"},
+        {"hppj", "", ""},
+        {"pbm", "", "small monochrome"},
+        {"pbm", "medium gray", "medium gray"},
+        {"pbm", "c l", "large color"},
         {"pbm", "mo me", "medium monochrome"},
     };
     for (const auto &c : cases) {
@@ -145,8 +154,8 @@ TEST_F(RasterTest, refused_options_keep_the_settings_in_force) {
 TEST_F(RasterTest, refused_options_fall_back_to_the_first_settings) {
     struct {
         const char *row, *good, *bad, *text;
-        unsigned v_char;     // after graphics: the font of the first settings
-        std::string start;   // the first bytes of a picture
+        unsigned v_char;    // after graphics: the font of the first settings
+        std::string start;  // the first bytes of a picture
     } cases[] = {
         {"nec_cp6", "color", "blue", "monochrome", 11,
          esc("P") + esc("l") + bytes({5}) + esc("J") + bytes({24, 13}) + esc("*") + bytes({39})},
@@ -170,7 +179,7 @@ TEST_F(RasterTest, refused_options_fall_back_to_the_first_settings) {
     xsize = 0.5f;
     EXPECT_THROW(use("hpljii", "600"), command_abort);
     EXPECT_EQ(term_options, "150");
-    EXPECT_EQ(cur().xmax, 480u);   // 8 x trunc(1920 x 0.5 / 2 / 8 + 0.9) = 8 x 60
+    EXPECT_EQ(cur().xmax, 480u);  // 8 x trunc(1920 x 0.5 / 2 / 8 + 0.9) = 8 x 60
     EXPECT_EQ(cur().ymax, 960u);
 }
 
@@ -201,7 +210,8 @@ TEST_F(RasterTest, lx800_sends_every_band_of_an_empty_page) {
     use("epson_lx800", "");
     std::string expected;
     for (int band = 0; band < 48; band++)
-        expected += esc("J") + bytes({24, 13}) + esc("*") + bytes({5, 0, 2}) + std::string(512, '\0');
+        expected +=
+            esc("J") + bytes({24, 13}) + esc("*") + bytes({5, 0, 2}) + std::string(512, '\0');
     EXPECT_EQ(picture(), expected);
     EXPECT_TRUE(b_p.empty());
 }
@@ -210,8 +220,8 @@ TEST_F(RasterTest, epson_60dpi_bands_from_the_top) {
     use("epson_60dpi", "");
     std::string s = picture([&] {
         cur().linetype(-2);
-        dot(5, 359);   // top band, top pixel
-        dot(7, 0);     // bottom band, bottom pixel
+        dot(5, 359);  // top band, top pixel
+        dot(7, 0);    // bottom band, bottom pixel
     });
     reader r{s};
     ASSERT_TRUE(r.take(esc("3") + bytes({24})));
@@ -229,7 +239,7 @@ TEST_F(RasterTest, epson_60dpi_bands_from_the_top) {
 
 TEST_F(RasterTest, epson_180dpi_groups_three_bands_and_pads_the_last) {
     use("epson_180dpi", "");
-    ysize = 0.5f;   // 540 rows become 544: 68 bands, 23 groups, the last with bands 1, 0
+    ysize = 0.5f;  // 540 rows become 544: 68 bands, 23 groups, the last with bands 1, 0
     std::string s = picture([&] {
         cur().linetype(0);
         dot(0, 0);
@@ -237,9 +247,10 @@ TEST_F(RasterTest, epson_180dpi_groups_three_bands_and_pads_the_last) {
     });
     reader r{s};
     ASSERT_TRUE(r.take(esc("@") + esc("+0") + esc("l") + bytes({5})));
-    const unsigned width = 1264;   // 1260 rounded up to whole bytes of columns
+    const unsigned width = 1264;  // 1260 rounded up to whole bytes of columns
     for (int group = 0; group < 23; group++) {
-        ASSERT_TRUE(r.take(bytes({13, 10}) + esc("*") + bytes({39, width % 256, width / 256}))) << group;
+        ASSERT_TRUE(r.take(bytes({13, 10}) + esc("*") + bytes({39, width % 256, width / 256})))
+            << group;
         std::string data = r.raw(3 * width);
         std::string want(3 * width, '\0');
         if (group == 0) want[3 * 1] = '\x80';       // band 67, column 1
@@ -259,7 +270,8 @@ TEST_F(RasterTest, nec_widens_each_pixel_to_three_dots_and_selects_colours) {
     reader r{s};
     ASSERT_TRUE(r.take(esc("P") + esc("l") + bytes({5})));
     for (int band = 39; band >= 0; band--) {
-        ASSERT_TRUE(r.take(esc("J") + bytes({24, 13}) + esc("*") + bytes({39, 1200 % 256, 1200 / 256})));
+        ASSERT_TRUE(
+            r.take(esc("J") + bytes({24, 13}) + esc("*") + bytes({39, 1200 % 256, 1200 / 256})));
         std::string data = r.raw(9 * 400), want(9 * 400, '\0');
         if (band == 39)
             for (int rep = 0; rep < 3; rep++) want[9 * 2 + 3 * rep] = '\xe0';
@@ -272,7 +284,7 @@ TEST_F(RasterTest, nec_widens_each_pixel_to_three_dots_and_selects_colours) {
     use("nec_cp6", "color");
     s = picture([&] {
         cur().linetype(0);
-        dot(0, 4);   // bottom band, bit 4: widened to bits 12 to 14
+        dot(0, 4);  // bottom band, bit 4: widened to bits 12 to 14
     });
     reader c{s};
     ASSERT_TRUE(c.take(esc("P") + esc("l") + bytes({5})));
@@ -280,7 +292,8 @@ TEST_F(RasterTest, nec_widens_each_pixel_to_three_dots_and_selects_colours) {
     for (int band = 39; band >= 0; band--) {
         ASSERT_TRUE(c.take(esc("J") + bytes({24})));
         for (int p = 0; p < 4; p++) {
-            ASSERT_TRUE(c.take(esc("r") + bytes({pcolor[p], 13}) + esc("*") + bytes({39, 1200 % 256, 1200 / 256})));
+            ASSERT_TRUE(c.take(esc("r") + bytes({pcolor[p], 13}) + esc("*") +
+                               bytes({39, 1200 % 256, 1200 / 256})));
             std::string data = c.raw(9 * 400), want(9 * 400, '\0');
             if (band == 0 && p == 2)
                 for (int rep = 0; rep < 3; rep++) want[3 * rep + 1] = '\x70';
@@ -295,7 +308,8 @@ TEST_F(RasterTest, nec_widens_each_pixel_to_three_dots_and_selects_colours) {
     reader d{s};
     ASSERT_TRUE(d.take(esc("P") + esc("l") + bytes({5, 13})));
     for (int band = 39; band >= 0; band--) {
-        ASSERT_TRUE(d.take(esc("J") + bytes({24, 13}) + esc("*") + bytes({0, 400 % 256, 400 / 256})));
+        ASSERT_TRUE(
+            d.take(esc("J") + bytes({24, 13}) + esc("*") + bytes({0, 400 % 256, 400 / 256})));
         d.raw(400);
     }
     EXPECT_TRUE(d.take(bytes({13}) + esc("l") + bytes({0})));
@@ -305,7 +319,7 @@ TEST_F(RasterTest, nec_widens_each_pixel_to_three_dots_and_selects_colours) {
 TEST_F(RasterTest, star_sends_four_colour_planes_per_band) {
     use("starc", "");
     std::string s = picture([&] {
-        cur().linetype(-1);   // colour 8: plane 3, printer colour 4
+        cur().linetype(-1);  // colour 8: plane 3, printer colour 4
         dot(9, 383);
     });
     reader r{s};
@@ -343,10 +357,12 @@ TEST_F(RasterTest, deskjet_500c_packs_lines_and_sends_three_planes) {
     xsize = ysize = 0.8333334f;
     use("hp500c", "300 tiff");
     std::string pattern(200, '\0');
-    for (int j = 0; j < 200; j++) pattern[size_t(j)] = static_cast<char>(j % 2 ? 0x55 : 0xa0 + j % 7);
+    for (int j = 0; j < 200; j++)
+        pattern[size_t(j)] = static_cast<char>(j % 2 ? 0x55 : 0xa0 + j % 7);
     std::string s = picture([&] {
         // The first line sent is the top row of the page: canvas column b_xsize - 1.
-        for (unsigned j = 0; j < b_psize; j++) b_p[b_psize - 1 - j][b_xsize - 1] = static_cast<unsigned char>(pattern[j]);
+        for (unsigned j = 0; j < b_psize; j++)
+            b_p[b_psize - 1 - j][b_xsize - 1] = static_cast<unsigned char>(pattern[j]);
     });
     reader r{s};
     ASSERT_TRUE(r.take(esc("*t300R") + esc("*r0A") + esc("*b2M") + esc("*r1600S") + esc("*r-3U")));
@@ -360,14 +376,18 @@ TEST_F(RasterTest, deskjet_500c_packs_lines_and_sends_three_planes) {
     const std::string blank = bytes({129, 0, 185, 0});
     EXPECT_TRUE(r.take(esc("*b4V") + blank + esc("*b4W") + blank));
     for (int line = 1; line < 1600; line++)
-        ASSERT_TRUE(r.take(esc("*b4V") + blank + esc("*b4V") + blank + esc("*b4W") + blank)) << line;
+        ASSERT_TRUE(r.take(esc("*b4V") + blank + esc("*b4V") + blank + esc("*b4W") + blank))
+            << line;
     EXPECT_TRUE(r.take(esc("*rbC") + "\f"));
     EXPECT_TRUE(r.done());
 
     // Run-length: pairs of (count - 1, byte), at most 255 to a pair.
     xsize = ysize = 1;
     use("hp500c", "300 rle");
-    s = picture([&] { cur().linetype(2); dot(0, 1919); });   // colour 3: planes 0 and 1
+    s = picture([&] {
+        cur().linetype(2);
+        dot(0, 1919);
+    });  // colour 3: planes 0 and 1
     reader l{s};
     ASSERT_TRUE(l.take(esc("*t300R") + esc("*r0A") + esc("*b1M") + esc("*r1920S") + esc("*r-3U")));
     const std::string top = bytes({0, 0x80, 238, 0});
@@ -380,7 +400,7 @@ TEST_F(RasterTest, laserjet_places_printer_texts_and_sends_raster_lines) {
         EXPECT_EQ(cur().v_char, 12u);
         EXPECT_EQ(cur().h_char, 7u);
         cur().text_angle(0);
-        cur().put_text(100, 200, "A\033E");   // an escape in a label must not reach the printer
+        cur().put_text(100, 200, "A\033E");  // an escape in a label must not reach the printer
         cur().text_angle(1);
         cur().put_text(50, 200, "ab");
         cur().text_angle(0);
@@ -409,7 +429,8 @@ TEST_F(RasterTest, laserjet_places_printer_texts_and_sends_raster_lines) {
     EXPECT_EQ(cur().v_char, 31u);
     reader d{s};
     ASSERT_TRUE(d.take(esc("*b0M") + esc("*t150R") + esc("*r0A")));
-    for (int line = 0; line < 960; line++) ASSERT_TRUE(d.take(esc("*b120W") + std::string(120, '\0')));
+    for (int line = 0; line < 960; line++)
+        ASSERT_TRUE(d.take(esc("*b120W") + std::string(120, '\0')));
     EXPECT_TRUE(d.take(esc("*rbC") + "\f"));
     EXPECT_TRUE(d.done());
 }
@@ -419,15 +440,17 @@ TEST_F(RasterTest, paintjet_turns_the_page_and_codes_runs) {
     std::string s = picture([&] {
         EXPECT_EQ(cur().v_char, 11u);
         EXPECT_EQ(cur().h_tic, 3u);
-        cur().linetype(0);   // colour 1: plane 0
+        cur().linetype(0);  // colour 1: plane 0
         dot(0, 0);
     });
     reader r{s};
-    std::string head = esc("E") + esc("*t180R") + esc("*r1440S") + esc("*b0X") + esc("*b0Y") + esc("*r3U");
-    static const int pal[8][3] = {{90, 88, 85}, {53, 8, 14}, {3, 26, 22}, {4, 4, 29},
+    std::string head =
+        esc("E") + esc("*t180R") + esc("*r1440S") + esc("*b0X") + esc("*b0Y") + esc("*r3U");
+    static const int pal[8][3] = {{90, 88, 85}, {53, 8, 14}, {3, 26, 22},  {4, 4, 29},
                                   {53, 5, 25},  {2, 22, 64}, {89, 83, 13}, {4, 4, 6}};
     for (int i = 0; i < 8; i++)
-        head += esc("*v" + std::to_string(pal[i][0]) + "A") + esc("*v" + std::to_string(pal[i][1]) + "B") +
+        head += esc("*v" + std::to_string(pal[i][0]) + "A") +
+                esc("*v" + std::to_string(pal[i][1]) + "B") +
                 esc("*v" + std::to_string(pal[i][2]) + "C") + esc("*v" + std::to_string(i) + "I");
     ASSERT_TRUE(r.take(head + esc("*b1M") + esc("*r0A")));
     for (int x = 1711; x >= 0; x--) {
@@ -462,12 +485,12 @@ TEST_F(RasterTest, pbm_colours_and_greys_by_line_type) {
         size_t at = head.size() + (size_t(row) * 640 + col) * 3;
         return std::vector<int>{s[at], s[at + 1], s[at + 2]};
     };
-    const std::vector<std::vector<int>> expected = {
-        {0, 0, 0}, {2, 2, 2}, {3, 1, 1}, {1, 3, 1}, {1, 1, 3}, {1, 3, 3},
-        {3, 1, 3}, {3, 3, 1}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}};
+    const std::vector<std::vector<int>> expected = {{0, 0, 0}, {2, 2, 2}, {3, 1, 1}, {1, 3, 1},
+                                                    {1, 1, 3}, {1, 3, 3}, {3, 1, 3}, {3, 3, 1},
+                                                    {2, 0, 0}, {0, 2, 0}, {0, 0, 2}};
     for (unsigned i = 0; i < expected.size(); i++) EXPECT_EQ(rgb(i, 479), expected[i]) << i;
     EXPECT_EQ(rgb(11, 479), (std::vector<int>{3, 3, 3}));
-    EXPECT_EQ(rgb(639, 0), (std::vector<int>{3, 1, 1}));   // top right corner
+    EXPECT_EQ(rgb(639, 0), (std::vector<int>{3, 1, 1}));  // top right corner
 
     use("pbm", "gray");
     s = picture([&] {
@@ -479,7 +502,7 @@ TEST_F(RasterTest, pbm_colours_and_greys_by_line_type) {
     head = "P5\n640 480\n7\n";
     ASSERT_EQ(s.substr(0, head.size()), head);
     ASSERT_EQ(s.size(), head.size() + 640u * 480u);
-    const int grey[10] = {0, 6, 1, 2, 3, 4, 5, 6, 0, 1};   // 7 - pgm_gray, type 7 wraps to 0
+    const int grey[10] = {0, 6, 1, 2, 3, 4, 5, 6, 0, 1};  // 7 - pgm_gray, type 7 wraps to 0
     for (int i = 0; i < 10; i++) EXPECT_EQ(s[head.size() + size_t(i)], grey[i]) << i;
     EXPECT_EQ(s[head.size() + 10], 7);
 
@@ -501,10 +524,10 @@ TEST_F(RasterTest, pbm_colours_and_greys_by_line_type) {
 
 TEST_F(RasterTest, oversized_dot_matrix_pictures_are_refused) {
     use("epson_lx800", "");
-    xsize = 200;   // 102400 columns do not fit the 16-bit count
+    xsize = 200;  // 102400 columns do not fit the 16-bit count
     EXPECT_THROW(cur().graphics(), command_abort);
     EXPECT_TRUE(b_p.empty());
-    cur().text();   // an interrupted picture: nothing to send
+    cur().text();  // an interrupted picture: nothing to send
     EXPECT_EQ(output(), "");
 }
 

@@ -46,8 +46,8 @@ int rec_justify(int m) {
 int rec_scale(double, double) { return scale_answer; }
 void rec_point(unsigned x, unsigned y, int n) { calls.push_back({"P", x, y, std::to_string(n)}); }
 void rec_arrow(unsigned sx, unsigned sy, unsigned ex, unsigned ey, int head) {
-    calls.push_back({"R", sx, sy, std::to_string(ex) + " " + std::to_string(ey) + " " +
-                                      std::to_string(head)});
+    calls.push_back(
+        {"R", sx, sy, std::to_string(ex) + " " + std::to_string(ey) + " " + std::to_string(head)});
 }
 void rec_graphics() { calls.push_back({"G", 0, 0, ""}); }
 void rec_text() { calls.push_back({"X", 0, 0, ""}); }
@@ -76,10 +76,28 @@ protected:
         saved_init = term_init;
         saved_xsize = xsize;
         saved_ysize = ysize;
-        term_tbl[ROW] = {"recorder", "records calls", 1000, 600, 20, 10, 8, 6,
-                         rec_options, rec_init, rec_reset, rec_text, rec_scale, rec_graphics,
-                         rec_move, rec_vector, rec_linetype, rec_put_text, rec_text_angle,
-                         rec_justify, rec_point, rec_arrow};
+        term_tbl[ROW] = {"recorder",
+                         "records calls",
+                         1000,
+                         600,
+                         20,
+                         10,
+                         8,
+                         6,
+                         rec_options,
+                         rec_init,
+                         rec_reset,
+                         rec_text,
+                         rec_scale,
+                         rec_graphics,
+                         rec_move,
+                         rec_vector,
+                         rec_linetype,
+                         rec_put_text,
+                         rec_text_angle,
+                         rec_justify,
+                         rec_point,
+                         rec_arrow};
         term = ROW;
         term_init = true;
         calls.clear();
@@ -108,10 +126,10 @@ TEST(change_term, prefixes_select_one_row_or_report_why_not) {
         int expected;
     } cases[] = {
         // "d" also starts "dxf", so it is ambiguous like "e".
-        {"d", -2},   {"du", 2},      {"dum", 2}, {"dumb", 2},     {"e", -2},  {"ps", -2},
-        {"m", -2},   {"mi", 18},     {"mf", 17}, {"dumbx", -1},   {"DUMB", -1}, {"t", -2},
-        {"ta", 1},   {"tp", 27},     {"v", -2},  {"vg", 29},      {"post", 22}, {"pslatex", 23},
-        {"x", -1},   {"epson", -2},  {"epson_6", 8}, {"hp", -2},  {"hpd", 14},  {"", -2},
+        {"d", -2}, {"du", 2},     {"dum", 2},     {"dumb", 2},   {"e", -2},    {"ps", -2},
+        {"m", -2}, {"mi", 18},    {"mf", 17},     {"dumbx", -1}, {"DUMB", -1}, {"t", -2},
+        {"ta", 1}, {"tp", 27},    {"v", -2},      {"vg", 29},    {"post", 22}, {"pslatex", 23},
+        {"x", -1}, {"epson", -2}, {"epson_6", 8}, {"hp", -2},    {"hpd", 14},  {"", -2},
     };
     int saved = term;
     for (const auto &c : cases) {
@@ -137,21 +155,36 @@ TEST(term_table, rows_keep_their_names_and_sizes) {
         const char *name;
         unsigned xmax, ymax, v_char, h_char, v_tic, h_tic;
     } rows[TERM_COUNT] = {
-        {"unknown", 100, 100, 1, 1, 1, 1},     {"table", 100, 100, 1, 1, 1, 1},
-        {"dumb", 79, 24, 1, 1, 1, 1},          {"aifm", 5000, 3500, 140, 84, 43, 43},
-        {"dxf", 7200, 4800, 124, 100, 48, 72}, {"eepic", 1500, 900, 45, 22, 20, 20},
-        {"emtex", 1500, 900, 45, 22, 20, 20},  {"epson_180dpi", 1260, 1080, 31, 19, 18, 18},
-        {"epson_60dpi", 480, 360, 11, 7, 6, 6}, {"epson_lx800", 512, 384, 11, 7, 6, 6},
-        {"gpic", 1500, 900, 45, 22, 20, 20},   {"hp500c", 480, 480, 48, 80, 5, 5},
-        {"hpgl", 10000, 7500, 240, 120, 107, 107}, {"hpljii", 480, 480, 48, 80, 5, 5},
-        {"hpdj", 480, 480, 48, 80, 5, 5},      {"hppj", 1712, 1440, 21, 13, 10, 6},
-        {"latex", 1500, 900, 45, 22, 20, 20},  {"mf", 1500, 900, 45, 22, 20, 20},
-        {"mif", 15000, 10000, 400, 150, 66, 66}, {"nec_cp6", 400, 320, 11, 7, 6, 6},
-        {"pbm", 640, 480, 11, 11, 5, 5},       {"pcl5", 10000, 7500, 197, 131, 107, 107},
-        {"postscript", 7200, 5040, 140, 84, 63, 63}, {"pslatex", 7200, 5040, 100, 60, 63, 63},
-        {"pstricks", 1500, 900, 45, 22, 20, 20}, {"starc", 512, 384, 11, 7, 6, 6},
-        {"texdraw", 1500, 900, 45, 22, 20, 20}, {"tpic", 5000, 3000, 152, 73, 69, 69},
-        {"vesa", 640, 480, 11, 7, 4, 4},       {"vgal", 640, 480, 11, 7, 4, 4},
+        {"unknown", 100, 100, 1, 1, 1, 1},
+        {"table", 100, 100, 1, 1, 1, 1},
+        {"dumb", 79, 24, 1, 1, 1, 1},
+        {"aifm", 5000, 3500, 140, 84, 43, 43},
+        {"dxf", 7200, 4800, 124, 100, 48, 72},
+        {"eepic", 1500, 900, 45, 22, 20, 20},
+        {"emtex", 1500, 900, 45, 22, 20, 20},
+        {"epson_180dpi", 1260, 1080, 31, 19, 18, 18},
+        {"epson_60dpi", 480, 360, 11, 7, 6, 6},
+        {"epson_lx800", 512, 384, 11, 7, 6, 6},
+        {"gpic", 1500, 900, 45, 22, 20, 20},
+        {"hp500c", 480, 480, 48, 80, 5, 5},
+        {"hpgl", 10000, 7500, 240, 120, 107, 107},
+        {"hpljii", 480, 480, 48, 80, 5, 5},
+        {"hpdj", 480, 480, 48, 80, 5, 5},
+        {"hppj", 1712, 1440, 21, 13, 10, 6},
+        {"latex", 1500, 900, 45, 22, 20, 20},
+        {"mf", 1500, 900, 45, 22, 20, 20},
+        {"mif", 15000, 10000, 400, 150, 66, 66},
+        {"nec_cp6", 400, 320, 11, 7, 6, 6},
+        {"pbm", 640, 480, 11, 11, 5, 5},
+        {"pcl5", 10000, 7500, 197, 131, 107, 107},
+        {"postscript", 7200, 5040, 140, 84, 63, 63},
+        {"pslatex", 7200, 5040, 100, 60, 63, 63},
+        {"pstricks", 1500, 900, 45, 22, 20, 20},
+        {"starc", 512, 384, 11, 7, 6, 6},
+        {"texdraw", 1500, 900, 45, 22, 20, 20},
+        {"tpic", 5000, 3000, 152, 73, 69, 69},
+        {"vesa", 640, 480, 11, 7, 4, 4},
+        {"vgal", 640, 480, 11, 7, 4, 4},
     };
     for (int i = 0; i < TERM_COUNT; i++) {
         const term_entry &t = term_tbl[i];
@@ -188,32 +221,28 @@ TEST(term_table, shared_entries_sit_in_their_rows) {
     };
     void (*const null_point)(unsigned, unsigned, int) = UNKNOWN_null;
     void (*const null_arrow)(unsigned, unsigned, unsigned, unsigned, int) = UNKNOWN_null;
-    const std::vector<bool> uses_options_null = rows({"unknown", "table", "dxf", "eepic",
-        "epson_180dpi", "epson_60dpi", "epson_lx800", "hpgl", "mf", "pstricks", "starc",
-        "texdraw", "vgal"});
+    const std::vector<bool> uses_options_null =
+        rows({"unknown", "table", "dxf", "eepic", "epson_180dpi", "epson_60dpi", "epson_lx800",
+              "hpgl", "mf", "pstricks", "starc", "texdraw", "vgal"});
     const std::vector<bool> uses_null_text_angle = rows({"unknown", "table", "dumb", "mif"});
-    const std::vector<bool> uses_null_justify = rows({"unknown", "table", "dumb",
-        "epson_180dpi", "epson_60dpi", "epson_lx800", "hp500c", "hpgl", "hpljii", "hpdj", "hppj",
-        "nec_cp6", "pbm", "starc", "vesa", "vgal"});
-    const std::vector<bool> uses_do_point = rows({"aifm", "dxf", "epson_180dpi", "epson_60dpi",
-        "hp500c", "hpgl", "hppj", "pcl5", "vesa", "vgal"});
-    const std::vector<bool> uses_line_and_point = rows({"epson_lx800", "gpic", "hpljii", "hpdj",
-        "mf", "mif", "nec_cp6", "starc"});
-    const std::vector<bool> uses_do_arrow = rows({"aifm", "dxf", "epson_180dpi", "epson_60dpi",
-        "epson_lx800", "hp500c", "hpgl", "hpljii", "hpdj", "hppj", "mif", "nec_cp6", "pbm",
-        "pcl5", "postscript", "pslatex", "starc", "vesa", "vgal"});
+    const std::vector<bool> uses_null_justify =
+        rows({"unknown", "table", "dumb", "epson_180dpi", "epson_60dpi", "epson_lx800", "hp500c",
+              "hpgl", "hpljii", "hpdj", "hppj", "nec_cp6", "pbm", "starc", "vesa", "vgal"});
+    const std::vector<bool> uses_do_point =
+        rows({"aifm", "dxf", "epson_180dpi", "epson_60dpi", "hp500c", "hpgl", "hppj", "pcl5",
+              "vesa", "vgal"});
+    const std::vector<bool> uses_line_and_point =
+        rows({"epson_lx800", "gpic", "hpljii", "hpdj", "mf", "mif", "nec_cp6", "starc"});
+    const std::vector<bool> uses_do_arrow =
+        rows({"aifm", "dxf", "epson_180dpi", "epson_60dpi", "epson_lx800", "hp500c", "hpgl",
+              "hpljii", "hpdj", "hppj", "mif", "nec_cp6", "pbm", "pcl5", "postscript", "pslatex",
+              "starc", "vesa", "vgal"});
     for (int i = 0; i < TERM_COUNT; i++) {
         const term_entry &t = term_tbl[i];
         const size_t k = size_t(i);
-        if (uses_options_null[k]) {
-            EXPECT_EQ(t.options, &options_null) << t.name;
-        }
-        if (uses_null_text_angle[k]) {
-            EXPECT_EQ(t.text_angle, &null_text_angle) << t.name;
-        }
-        if (uses_null_justify[k]) {
-            EXPECT_EQ(t.justify_text, &null_justify_text) << t.name;
-        }
+        if (uses_options_null[k]) { EXPECT_EQ(t.options, &options_null) << t.name; }
+        if (uses_null_text_angle[k]) { EXPECT_EQ(t.text_angle, &null_text_angle) << t.name; }
+        if (uses_null_justify[k]) { EXPECT_EQ(t.justify_text, &null_justify_text) << t.name; }
         EXPECT_EQ(t.point == &do_point, bool(uses_do_point[k])) << t.name;
         EXPECT_EQ(t.point == &line_and_point, bool(uses_line_and_point[k])) << t.name;
         EXPECT_EQ(t.arrow == &do_arrow, bool(uses_do_arrow[k])) << t.name;
@@ -238,16 +267,18 @@ TEST_F(recording_term, point_symbols_follow_the_move_and_vector_recipes) {
         std::vector<call> expected;
     } cases[] = {
         {-1, {M(100, 200), V(100, 200)}},
-        {0, {M(95, 200), V(100, 197), V(105, 200), V(100, 203), V(95, 200), M(100, 200),
-             V(100, 200)}},
+        {0,
+         {M(95, 200), V(100, 197), V(105, 200), V(100, 203), V(95, 200), M(100, 200), V(100, 200)}},
         {7, {M(95, 200), V(95, 200), V(105, 200), M(100, 197), V(100, 197), V(100, 203)}},
-        {2, {M(95, 197), V(95, 197), V(105, 197), V(105, 203), V(95, 203), V(95, 197),
-             M(100, 200), V(100, 200)}},
+        {2,
+         {M(95, 197), V(95, 197), V(105, 197), V(105, 203), V(95, 203), V(95, 197), M(100, 200),
+          V(100, 200)}},
         {3, {M(95, 197), V(95, 197), V(105, 203), M(95, 203), V(95, 203), V(105, 197)}},
         // 4v/3 = 12/3 = 4, 2v/3 = 6/3 = 2, 4h/3 = 20/3 = 6.
         {4, {M(100, 204), V(94, 198), V(106, 198), V(100, 204), M(100, 200), V(100, 200)}},
-        {11, {M(95, 200), V(95, 200), V(105, 200), M(100, 197), V(100, 197), V(100, 203),
-              M(95, 197), V(95, 197), V(105, 203), M(95, 203), V(95, 203), V(105, 197)}},
+        {11,
+         {M(95, 200), V(95, 200), V(105, 200), M(100, 197), V(100, 197), V(100, 203), M(95, 197),
+          V(95, 197), V(105, 203), M(95, 203), V(95, 203), V(105, 197)}},
     };
     for (const auto &c : cases) {
         calls.clear();
@@ -305,8 +336,8 @@ TEST_F(recording_term, test_pattern_with_a_justifying_rotating_driver) {
     ASSERT_GE(texts.size(), 7u);
     std::vector<call> fixed(texts.begin(), texts.begin() + 7);
     std::vector<call> expected = {
-        {"T", 50, 540, "Terminal Test"},  {"T", 400, 300, "12345678901234567890"},
-        {"T", 500, 420, "left justified"}, {"T", 500, 400, "centre+d text"},
+        {"T", 50, 540, "Terminal Test"},    {"T", 400, 300, "12345678901234567890"},
+        {"T", 500, 420, "left justified"},  {"T", 500, 400, "centre+d text"},
         {"T", 500, 380, "right justified"}, {"T", 20, 300, "rotated ce+ntred text"},
         {"T", 512, 26, "test tics"},
     };
@@ -351,8 +382,8 @@ TEST_F(recording_term, test_pattern_scales_the_picture_unless_the_driver_did) {
     term_init = false;
     test_term();
     std::vector<call> frame(calls.begin() + 2, calls.begin() + 9);  // after I, G
-    std::vector<call> expected = {{"L", -2, 0, ""}, M(0, 0), V(499, 0), V(499, 299), V(0, 299),
-                                  V(0, 0), {"J", 0, 0, ""}};
+    std::vector<call> expected = {{"L", -2, 0, ""}, M(0, 0), V(499, 0),      V(499, 299),
+                                  V(0, 299),        V(0, 0), {"J", 0, 0, ""}};
     EXPECT_EQ(calls[0].what, "I");
     EXPECT_TRUE(term_init);
     EXPECT_EQ(frame, expected);
@@ -426,9 +457,7 @@ TEST_F(recording_term, an_interrupt_during_the_test_pattern_ends_the_picture) {
     try {
         test_term();
         ADD_FAILURE() << "the interrupt was not noticed";
-    } catch (const command_abort &e) {
-        EXPECT_TRUE(e.interrupted);
-    }
+    } catch (const command_abort &e) { EXPECT_TRUE(e.interrupted); }
     EXPECT_EQ(only("X").size(), 1u);
     EXPECT_EQ(interrupt_pending, 0);
 }

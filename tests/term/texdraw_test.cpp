@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include "driver_fixture.h"
 #include "shell/util.h"
 #include "term/term.h"
 #include "term/texdraw.h"
-#include "driver_fixture.h"
 
 namespace {
 
@@ -39,14 +39,15 @@ TEST_F(TexdrawTest, InitAndHeaderWriteTheirLines) {
     std::string got(buf, std::fread(buf, 1, sizeof buf, f));
     std::fclose(f);
     outfile = file;
-    EXPECT_EQ(got,
-              "% TRELVIX: LaTeX using TEXDRAW macros\n"
-              "\\begin{texdraw}\n\\normalsize\n\\ifx\\pathDEFINED\\relax\\else\\let\\pathDEFINED\\relax\n"
-              " \\def\\QtGfr{\\ifx (\\TGre \\let\\YhetT\\cpath\\else\\let\\YhetT\\relax\\fi\\YhetT}\n"
-              " \\def\\path (#1 #2){\\move (#1 #2)\\futurelet\\TGre\\QtGfr}\n"
-              " \\def\\cpath (#1 #2){\\lvec (#1 #2)\\futurelet\\TGre\\QtGfr}\n"
-              "\\fi\n\\drawdim pt\n\\setunitscale 0.24\n\\linewd 3\n\\textref h:L v:C\n"
-              "\\end{texdraw}\n");
+    EXPECT_EQ(
+        got,
+        "% TRELVIX: LaTeX using TEXDRAW macros\n"
+        "\\begin{texdraw}\n\\normalsize\n\\ifx\\pathDEFINED\\relax\\else\\let\\pathDEFINED\\relax\n"
+        " \\def\\QtGfr{\\ifx (\\TGre \\let\\YhetT\\cpath\\else\\let\\YhetT\\relax\\fi\\YhetT}\n"
+        " \\def\\path (#1 #2){\\move (#1 #2)\\futurelet\\TGre\\QtGfr}\n"
+        " \\def\\cpath (#1 #2){\\lvec (#1 #2)\\futurelet\\TGre\\QtGfr}\n"
+        "\\fi\n\\drawdim pt\n\\setunitscale 0.24\n\\linewd 3\n\\textref h:L v:C\n"
+        "\\end{texdraw}\n");
 }
 
 TEST_F(TexdrawTest, PathHoldsFivePointsPerLineAfterItsStart) {
@@ -59,7 +60,10 @@ TEST_F(TexdrawTest, PathHoldsFivePointsPerLineAfterItsStart) {
 
 TEST_F(TexdrawTest, WidthWrittenOnlyWhenItChanges) {
     // -1 and 0 share width 3; 1 is 4, -2 is 4 as well, 5 wraps to 2 (width 6).
-    struct step { int type; const char *want; } steps[] = {
+    struct step {
+        int type;
+        const char *want;
+    } steps[] = {
         {-1, "\\path (0 0)(1 1)\n"},
         {1, "\\linewd 4\n\\path (0 0)(1 1)\n"},
         {-2, "\\path (0 0)(1 1)\n"},
@@ -70,7 +74,7 @@ TEST_F(TexdrawTest, WidthWrittenOnlyWhenItChanges) {
         TEXDRAW_linetype(s.type);
         TEXDRAW_move(0, 0);
         TEXDRAW_vector(1, 1);
-        TEXDRAW_linetype(s.type);   // ends the path
+        TEXDRAW_linetype(s.type);  // ends the path
         EXPECT_EQ(output(), s.want) << "line type " << s.type;
     }
 }
@@ -116,16 +120,15 @@ TEST_F(TexdrawTest, ArrowStaysOnTheLineAndAVectorAfterItBeginsANewPath) {
     // Bare points after \lvec would be read by nothing: the path starts again at the pen.
     TEXDRAW_vector(7, 8);
     TEXDRAW_text();
-    EXPECT_EQ(output(),
-              "\\path (0 0)(5 5)\\move (1 2)\\avec (3 4)\\move (3 4)\\lvec (5 6)\n"
-              "\\path (5 6)(7 8)\n\\end{texdraw}\n");
+    EXPECT_EQ(output(), "\\path (0 0)(5 5)\\move (1 2)\\avec (3 4)\\move (3 4)\\lvec (5 6)\n"
+                        "\\path (5 6)(7 8)\n\\end{texdraw}\n");
 }
 
 TEST_F(TexdrawTest, ScaleSetsTheRowAndClamps) {
     EXPECT_EQ(TEXDRAW_scale(2.0, 2.0), 1);
     EXPECT_EQ(term_tbl[TEXDRAW_ROW].xmax, 3000u);
     EXPECT_EQ(term_tbl[TEXDRAW_ROW].ymax, 1800u);
-    TEXDRAW_scale(0.7f, 0.5);   // single precision 0.7 is just below it
+    TEXDRAW_scale(0.7f, 0.5);  // single precision 0.7 is just below it
     EXPECT_EQ(term_tbl[TEXDRAW_ROW].xmax, 1049u);
     EXPECT_EQ(term_tbl[TEXDRAW_ROW].ymax, 450u);
     TEXDRAW_scale(1e-9, std::nan(""));
@@ -147,25 +150,25 @@ TEST(TexSafeText, KeepsMarkupAndNeutralisesWhatBreaksTheArgument) {
         {"$\\alpha^2_{i}$ {\\em ok} \\% \\{", "$\\alpha^2_{i}$ {\\em ok} \\% \\{"},
         {"50% & #1", "50\\% \\& \\#1"},
         {"x_1 and a^b", "x\\_1 and a\\^{}b"},
-        {"a}b", "a\\}b"},                       // stray closing brace
-        {"\\textbf{open", "\\textbf{open}"},     // group closed at the end
-        {"$x", "$x$"},                           // formula closed at the end
-        {"{$x}", "{$x$}"},                       // formula closed before its group
-        {"${a$}$", "${a\\$}$"},                  // a dollar inside a group cannot close it
-        {"$x^^M$", "$x^M$"},                      // no ^^ character notation
+        {"a}b", "a\\}b"},                     // stray closing brace
+        {"\\textbf{open", "\\textbf{open}"},  // group closed at the end
+        {"$x", "$x$"},                        // formula closed at the end
+        {"{$x}", "{$x$}"},                    // formula closed before its group
+        {"${a$}$", "${a\\$}$"},               // a dollar inside a group cannot close it
+        {"$x^^M$", "$x^M$"},                  // no ^^ character notation
         // The other ways of writing a formula keep its sub- and superscripts.
         {"\\(x_1^2\\) y_2", "\\(x_1^2\\) y\\_2"},
         {"\\ensuremath{x_1^{2}} y_2", "\\ensuremath{x_1^{2}} y\\_2"},
-        {"\\(x_1", "\\(x_1\\)"},               // closed at the end the way it was opened
+        {"\\(x_1", "\\(x_1\\)"},  // closed at the end the way it was opened
         {"{\\(x}", "{\\(x\\)}"},
-        {"\\(a$b\\)", "\\(a\\$b\\)"},            // a dollar cannot end it
+        {"\\(a$b\\)", "\\(a\\$b\\)"},  // a dollar cannot end it
         {"\\ensuremath{x_1", "\\ensuremath{x_1}"},
-        {"\\ensuremath x_1", "\\ensuremath x\\_1"},   // no group, no formula
-        {"end\\", "end"},                        // trailing backslash dropped
+        {"\\ensuremath x_1", "\\ensuremath x\\_1"},  // no group, no formula
+        {"end\\", "end"},                            // trailing backslash dropped
         {"a\nb\tc\x7f", "a b c "},
         {"caf\xc3\xa9 \xe4\xb8\x80", "caf\xc3\xa9 \xe4\xb8\x80"},
         {"bad \xff\xc3 \xe0\x80\x80 \xed\xa0\x80", "bad ?? ??? ???"},
-        {"\\\xc3\xa9", "\xc3\xa9"},              // backslash before a non-ASCII byte dropped
+        {"\\\xc3\xa9", "\xc3\xa9"},  // backslash before a non-ASCII byte dropped
         {"", ""},
     };
     for (const auto &c : cases) EXPECT_EQ(tex_safe_text(c.in), c.want) << c.in;
@@ -178,10 +181,10 @@ TEST(TexSafeText, Utf8Decoding) {
     EXPECT_EQ(len, 2);
     EXPECT_EQ(texpic_utf8_decode("\xf0\x9f\x98\x80", &len), 0x1F600);
     EXPECT_EQ(len, 4);
-    EXPECT_EQ(texpic_utf8_decode("\xc0\xaf", &len), -1);   // overlong
+    EXPECT_EQ(texpic_utf8_decode("\xc0\xaf", &len), -1);  // overlong
     EXPECT_EQ(len, 1);
-    EXPECT_EQ(texpic_utf8_decode("\xf4\x90\x80\x80", &len), -1);   // beyond U+10FFFF
-    EXPECT_EQ(texpic_utf8_decode("\xe4\xb8", &len), -1);   // cut short by the end
+    EXPECT_EQ(texpic_utf8_decode("\xf4\x90\x80\x80", &len), -1);  // beyond U+10FFFF
+    EXPECT_EQ(texpic_utf8_decode("\xe4\xb8", &len), -1);          // cut short by the end
     EXPECT_EQ(len, 1);
 }
 

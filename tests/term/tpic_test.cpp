@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include "driver_fixture.h"
 #include "shell/util.h"
 #include "term/term.h"
 #include "term/tpic.h"
-#include "driver_fixture.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ TEST_F(TpicTest, OptionsReplaceOnlyPositiveValues) {
     EXPECT_EQ(options("0 10 0.2"), "40 10 0.200000");
     EXPECT_EQ(options("25.9"), "25 10 0.200000");
     EXPECT_EQ(options("-1 -1 -1"), "25 10 0.200000");
-    EXPECT_EQ(options("25 10 0.200000"), "25 10 0.200000");   // its own text reads back
+    EXPECT_EQ(options("25 10 0.200000"), "25 10 0.200000");  // its own text reads back
     EXPECT_EQ(c_token, num_tokens);
 }
 
@@ -84,7 +84,7 @@ TEST_F(TpicTest, LineTypesChoosePenAndStyle) {
         {3, "\\special{pn 6}", "\\special{dt 0.100000}%\n"},
         {-2, "\\special{pn 18}", "\\special{fp}%\n"},
         {-1, "\\special{pn 6}", "\\special{da 0.100000}%\n"},
-        {41, "\\special{pn 30}", "\\special{fp}%\n"},   // 41 mod 39 = 2: five times the width
+        {41, "\\special{pn 30}", "\\special{fp}%\n"},  // 41 mod 39 = 2: five times the width
     };
     for (const auto &c : cases) {
         t().linetype(c.type);
@@ -99,9 +99,10 @@ TEST_F(TpicTest, LineTypesChoosePenAndStyle) {
     t().move(1, 2);
     t().vector(3, 4);
     t().text();
-    EXPECT_EQ(output(), "\\special{pn 6}\\put(1,2){\\special{pa 0 0}}%\n\\put(3,4){\\special{pa 0 0}}%\n"
-                        "\\special{da 0.100000}%\n\\put(1,2){\\special{pa 0 0}}%\n"
-                        "\\put(3,4){\\special{pa 0 0}}%\n\\special{dt 0.050000}%\n\\end{picture}\n");
+    EXPECT_EQ(output(),
+              "\\special{pn 6}\\put(1,2){\\special{pa 0 0}}%\n\\put(3,4){\\special{pa 0 0}}%\n"
+              "\\special{da 0.100000}%\n\\put(1,2){\\special{pa 0 0}}%\n"
+              "\\put(3,4){\\special{pa 0 0}}%\n\\special{dt 0.050000}%\n\\end{picture}\n");
     t().graphics();
     output();
 }
@@ -113,10 +114,12 @@ TEST_F(TpicTest, HundredFirstPointStartsANewPath) {
     t().move(0, 0);
     std::string out = output();
     std::string first = "\\special{pn 6}";
-    for (unsigned i = 0; i < 100; i++) first += "\\put(" + std::to_string(i) + ",0){\\special{pa 0 0}}%\n";
+    for (unsigned i = 0; i < 100; i++)
+        first += "\\put(" + std::to_string(i) + ",0){\\special{pa 0 0}}%\n";
     first += "\\special{fp}%\n";
-    std::string second = "\\special{pn 6}\\put(99,0){\\special{pa 0 0}}%\n\\put(100,0){\\special{pa 0 0}}%\n"
-                         "\\special{fp}%\n";
+    std::string second =
+        "\\special{pn 6}\\put(99,0){\\special{pa 0 0}}%\n\\put(100,0){\\special{pa 0 0}}%\n"
+        "\\special{fp}%\n";
     EXPECT_EQ(out, first + second);
 }
 
@@ -128,21 +131,26 @@ TEST_F(TpicTest, PointShapes) {
     } cases[] = {
         {-1, "\\rule{.1pt}{.1pt}"},
         // d = trunc(1.4142 * 56) = 79
-        {0, "\\special{pn 6}\\special{sh 0.000000}\\special{pa 0 79}\\special{pa -79 0}\\special{pa 0 -79}"
+        {0, "\\special{pn 6}\\special{sh 0.000000}\\special{pa 0 79}\\special{pa -79 "
+            "0}\\special{pa 0 -79}"
             "\\special{pa 79 0}\\special{pa 0 79}\\special{fp}%\n"},
         {1, "\\special{pn 18}\\special{pa 0 56}\\special{pa 0 -56}\\special{fp}%\n"
             "\\special{pa 56 0}\\special{pa -56 0}\\special{fp}%\n"},
         // h = trunc(56 / 1.6119) = 34, w = trunc(1.7321 * 34) = 58
-        {14, "\\special{pn 6}\\special{sh 1.000000}\\special{pa 0 -68}\\special{pa -58 34}\\special{pa 58 34}"
+        {14, "\\special{pn 6}\\special{sh 1.000000}\\special{pa 0 -68}\\special{pa -58 "
+             "34}\\special{pa 58 34}"
              "\\special{pa 0 -68}\\special{fp}%\n"},
         {6, "\\special{pn 6}\\special{sh 0.000000}\\special{ar 0 0 40 40 0 7}"},
-        {41, "\\special{pn 6}\\special{sh 1.000000}\\special{ar 0 0 80 80 0 7}"},   // 41 mod 30 = 11
-        {24, "\\special{pn 6}\\special{sh 0.000000}\\special{ar 0 0 56 56 0 7}\\special{sh 1.000000}"
-             "\\special{ar 0 0 28 28 0 7}"},
+        {41, "\\special{pn 6}\\special{sh 1.000000}\\special{ar 0 0 80 80 0 7}"},  // 41 mod 30 = 11
+        {24,
+         "\\special{pn 6}\\special{sh 0.000000}\\special{ar 0 0 56 56 0 7}\\special{sh 1.000000}"
+         "\\special{ar 0 0 28 28 0 7}"},
         // hexagon of trunc(56 / 1.2) = 46: h = 23, w = trunc(1.7321 * 23) = 39
-        {28, "\\special{pn 6}\\special{sh 0.000000}\\special{ar 0 0 56 56 0 7}\\special{sh 1.000000}"
-             "\\special{pa 0 46}\\special{pa -39 23}\\special{pa -39 -23}\\special{pa 0 -46}\\special{pa 39 -23}"
-             "\\special{pa 39 23}\\special{pa 0 46}\\special{fp}%\n"},
+        {28,
+         "\\special{pn 6}\\special{sh 0.000000}\\special{ar 0 0 56 56 0 7}\\special{sh 1.000000}"
+         "\\special{pa 0 46}\\special{pa -39 23}\\special{pa -39 -23}\\special{pa 0 "
+         "-46}\\special{pa 39 -23}"
+         "\\special{pa 39 23}\\special{pa 0 46}\\special{fp}%\n"},
     };
     for (const auto &c : cases) {
         t().point(100, 200, c.n);
@@ -161,9 +169,10 @@ TEST_F(TpicTest, TextsEndThePathAndAreJustified) {
     t().put_text(5, 6, "up");
     t().text_angle(0);
     t().justify_text(0);
-    EXPECT_EQ(output(), "\\special{pn 6}\\put(1,1){\\special{pa 0 0}}%\n\\put(2,2){\\special{pa 0 0}}%\n"
-                        "\\special{fp}%\n\\put(5,6){\\makebox(0,0)[r]{r 50\\%}}\n"
-                        "\\put(5,6){\\makebox(0,0)[l]{\\shortstack{up}}}\n");
+    EXPECT_EQ(output(),
+              "\\special{pn 6}\\put(1,1){\\special{pa 0 0}}%\n\\put(2,2){\\special{pa 0 0}}%\n"
+              "\\special{fp}%\n\\put(5,6){\\makebox(0,0)[r]{r 50\\%}}\n"
+              "\\put(5,6){\\makebox(0,0)[l]{\\shortstack{up}}}\n");
 }
 
 // A slope LaTeX cannot draw: the shaft is a tpic path in the current type, never latex
@@ -171,8 +180,10 @@ TEST_F(TpicTest, TextsEndThePathAndAreJustified) {
 TEST_F(TpicTest, ArrowShaftsAreTpicPaths) {
     t().linetype(0);
     t().arrow(100, 100, 200, 160, 1);
-    EXPECT_EQ(output(), "\\special{pn 6}\\put(100,100){\\special{pa 0 0}}%\n\\put(200,160){\\special{pa 0 0}}%\n"
-                        "\\special{fp}%\n\\put(200,160){\\vector(3,2){0}}\n");
+    EXPECT_EQ(
+        output(),
+        "\\special{pn 6}\\put(100,100){\\special{pa 0 0}}%\n\\put(200,160){\\special{pa 0 0}}%\n"
+        "\\special{fp}%\n\\put(200,160){\\vector(3,2){0}}\n");
     t().arrow(100, 100, 300, 200, 0);
     EXPECT_EQ(output(), "\\put(100,100){\\line(2,1){200}}\n");
 }
