@@ -8,10 +8,10 @@
 #include <new>
 #include <string>
 
+#include "core/util.h"
 #include "expr/eval.h"
 #include "expr/internal.h"
 #include "expr/scanner.h"
-#include "shell/util.h"
 
 namespace {
 size_t new_calls = 0;

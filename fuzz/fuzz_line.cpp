@@ -11,10 +11,10 @@
 #include <new>
 #include <string>
 
+#include "core/util.h"
 #include "expr/eval.h"
 #include "shell/misc.h"
 #include "shell/plot.h"
-#include "shell/util.h"
 
 namespace {
 bool unsafe(const std::string &s) {

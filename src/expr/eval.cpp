@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "expr/internal.h"
@@ -101,15 +102,11 @@ namespace {
 
 template <typename T>
 T *new_entry(int t, const char *purpose) {
-    T *e = nullptr;
-    try {
-        e = new T;
+    return with_memory(purpose, [&] {
+        auto e = std::make_unique<T>();
         e->name = token_text(t);
-    } catch (const std::bad_alloc &) {
-        delete e;
-        int_error(strprintf("out of memory for %s", purpose), WITHOUT_CARET);
-    }
-    return e;
+        return e.release();
+    });
 }
 
 }  // namespace
@@ -218,5 +215,37 @@ void show_functions() {
             fprintf(stderr, "\t%s\n", f->text.c_str());
         else
             fprintf(stderr, "\t%s is undefined\n", f->name.c_str());
+    }
+}
+
+void define() {
+    if (equals(c_token + 1, "(")) {
+        int start_token = c_token;
+        int n = 0;
+        do {
+            c_token += 2;
+            c_dummy_var[n++] = token_text(c_token);
+        } while (equals(c_token + 1, ",") && n < DUMMY_LIMIT);
+        if (equals(c_token + 1, ","))
+            int_error("function contains too many parameters", c_token + 2);
+        c_token += 3;  // the last name, ")" and "="
+        if (END_OF_COMMAND()) int_error("function definition expected", c_token);
+        udf_entry *udf = add_udf(start_token);
+        dummy_func = udf;
+        // A body that fails to compile leaves the old definition in place.
+        std::unique_ptr<action_table> code = perm_at();
+        udf->code = std::move(code);
+        m_capture(udf->text, start_token, c_token - 1);
+        udf->has_text = true;
+        dummy_func = nullptr;
+    } else {
+        int name_token = c_token;
+        c_token += 2;
+        udv_entry *udv = add_udv(name_token);
+        // An undefined right-hand side is reported and leaves the old value.
+        num_value v;
+        const_express(&v);
+        udv->value = v;
+        udv->is_undefined = false;
     }
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "expr/value.h"
-#include "shell/util.h"
+#include "core/util.h"
+#include "core/value.h"
 
 constexpr int ACTION_CAPACITY = 150;
 
@@ -60,6 +60,8 @@ udv_entry *add_udv(int t);
 udf_entry *add_udf(int t);
 int standard(int t);
 void execute_at(const action_table *at);
+// A variable or function definition at c_token.
+void define();
 
 void show_at();
 void disp_at(const action_table *at, int level);

@@ -230,10 +230,10 @@ action_table *temp_at() {
 std::unique_ptr<action_table> perm_at() {
     temp_at();
     std::unique_ptr<action_table> copy;
-    try {
+    with_memory("action table", [&] {
         copy = std::make_unique<action_table>();
         copy->entries.assign(at.entries.begin(), at.entries.begin() + at.count);
-    } catch (const std::bad_alloc &) { int_error("out of memory for action table", WITHOUT_CARET); }
+    });
     copy->count = at.count;
     return copy;
 }

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/util.h"
+#include "core/util.h"
 
 int t_num;
 

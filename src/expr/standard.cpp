@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "core/settings.h"
 #include "expr/internal.h"
-#include "settings/settings.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/util.h"
 #include "expr/internal.h"
-#include "shell/util.h"
 
 udf_entry ydata_func;
 

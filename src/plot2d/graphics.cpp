@@ -11,9 +11,9 @@
 #include <numbers>
 #include <string>
 
+#include "core/settings.h"
+#include "core/util.h"
 #include "settings/format.h"
-#include "settings/settings.h"
-#include "shell/util.h"
 #include "term/term.h"
 
 unsigned int xleft, xright, ybot, ytop;

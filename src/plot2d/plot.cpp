@@ -9,19 +9,15 @@
 #include <string_view>
 #include <utility>
 
+#include "core/settings.h"
+#include "core/util.h"
 #include "expr/internal.h"
 #include "expr/scanner.h"
 #include "plot2d/datafile.h"
 #include "plot2d/graphics.h"
-#include "plot3d/plot3d.h"
-#include "settings/settings.h"
-#include "shell/command.h"
-#include "shell/util.h"
+#include "settings/options.h"
 #include "term/term.h"
 
-std::string replot_line;
-int plot_token = 0;
-bool is_3d_plot = false;
 std::unique_ptr<curve_plot> first_plot;
 udf_entry plot_func;
 
@@ -133,11 +129,8 @@ void cp_extend(curve_plot *cp, int n) {
         int_error("Array index must be less than 32k in msdos", WITHOUT_CARET);
     if (n == cp->capacity) return;
     if (n >= 1) {
-        try {
-            cp->points.resize(static_cast<size_t>(n));
-        } catch (const std::bad_alloc &) {
-            int_error("No memory available for expanding curve points", WITHOUT_CARET);
-        }
+        with_memory_message("No memory available for expanding curve points",
+                            [&] { cp->points.resize(static_cast<size_t>(n)); });
         cp->capacity = n;
         if (cp->count > n) cp->count = n;
     } else {
@@ -344,29 +337,6 @@ void plotrequest() {
     }
     c_dummy_var[0] = dummy_token >= 0 ? token_text(dummy_token) : dummy_var[0];
     eval_plots();
-}
-
-void replotrequest() {
-    if (equals(c_token, "[")) int_error("cannot set range with replot", c_token);
-    if (!END_OF_COMMAND()) {
-        std::string rest;
-        m_capture(rest, c_token, num_tokens - 1);
-        if (rest.size() + replot_line.size() > 1023)
-            int_error("plot line too long with replot arguments", c_token);
-        replot_line += ",";
-        replot_line += rest;
-    }
-    size_t n = std::min(replot_line.size(), static_cast<size_t>(LINE_CAPACITY));
-    replot_line.copy(input_line, n);
-    input_line[n] = '\0';
-    screen_ok = false;
-    num_tokens = scanner(input_line);
-    plot_token = 0;
-    c_token = 1;
-    if (is_3d_plot)
-        plot3drequest();
-    else
-        plotrequest();
 }
 
 void eval_plots() {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
 #include "expr/eval.h"
-#include "settings/settings.h"
 
 // Per-curve point limit; the message text is historical and kept on purpose.
 constexpr int MAX_CURVE_POINTS = 32700;
@@ -32,14 +32,10 @@ struct curve_plot {
     ~curve_plot();  // iterative, so a long list cannot overflow the stack
 };
 
-extern std::string replot_line;
-extern int plot_token;
-extern bool is_3d_plot;
 extern std::unique_ptr<curve_plot> first_plot;
 extern udf_entry plot_func;
 
 void plotrequest();
-void replotrequest();
 void eval_plots();
 
 // Stores point i of a data curve from raw user values and classifies it.

@@ -1,8 +1,8 @@
 // Table output: every point of the running command's curves as a line of text.
 #include <cstdio>
 
+#include "core/util.h"
 #include "plot2d/plot.h"
-#include "shell/util.h"
 
 void print_table() {
     int curve = 0;

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <new>
 
+#include "core/settings.h"
+#include "core/util.h"
 #include "plot3d/datafile3d.h"
-#include "settings/settings.h"
-#include "shell/util.h"
 
 namespace {
 
@@ -26,13 +26,6 @@ bool odd_byte(int c) {
     case 27: return false;
     default: return true;
     }
-}
-
-template <class V>
-void resize_for(V &v, size_t n, const char *msg) {
-    try {
-        v.resize(n);
-    } catch (const std::bad_alloc &) { int_error(msg, WITHOUT_CARET); }
 }
 
 }  // namespace
@@ -71,7 +64,8 @@ bool fread_matrix(FILE *fp, std::vector<std::vector<float>> &matrix, int &rows, 
     // matrix of ours, and is refused before anything is allocated for it.
     if (!std::isfinite(header) || header < 1 || header >= MAX_BINARY_COLUMNS + 1) return false;
     const int n = static_cast<int>(header);
-    resize_for(column_x, static_cast<size_t>(n), "not enough memory to create vector");
+    with_memory_message("not enough memory to create vector",
+                        [&] { column_x.resize(static_cast<size_t>(n)); });
     if (std::fread(column_x.data(), sizeof(float), static_cast<size_t>(n), fp) !=
         static_cast<size_t>(n))
         return false;
@@ -82,16 +76,15 @@ bool fread_matrix(FILE *fp, std::vector<std::vector<float>> &matrix, int &rows, 
         float y;
         if (std::fread(&y, sizeof y, 1, fp) != 1) break;
         std::vector<float> row;
-        resize_for(row, static_cast<size_t>(n), "not enough memory to create matrix");
+        with_memory_message("not enough memory to create matrix",
+                            [&] { row.resize(static_cast<size_t>(n)); });
         if (std::fread(row.data(), sizeof(float), static_cast<size_t>(n), fp) !=
             static_cast<size_t>(n))
             return false;
-        try {
+        with_memory_message("not enough memory to extend matrix", [&] {
             matrix.push_back(std::move(row));
             row_y.push_back(y);
-        } catch (const std::bad_alloc &) {
-            int_error("not enough memory to extend matrix", WITHOUT_CARET);
-        }
+        });
     }
     rows = static_cast<int>(matrix.size());
     columns = n;

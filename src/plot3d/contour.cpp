@@ -11,7 +11,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "shell/util.h"
+#include "core/util.h"
 
 namespace {
 
@@ -44,17 +44,9 @@ struct contour_poly {
     int edge[3];
 };
 
-[[noreturn]] void out_of_memory(const char *what) {
-    int_error(strprintf("out of memory for %s", what), WITHOUT_CARET);
-}
-
 template <class V>
 void reserve_for(V &v, size_t n, const char *what) {
-    try {
-        v.reserve(n);
-    } catch (const std::bad_alloc &) { out_of_memory(what); } catch (const std::length_error &) {
-        out_of_memory(what);
-    }
+    with_memory(what, [&] { v.reserve(n); });
 }
 
 bool fuzzy_equal(double a, double b) {
@@ -83,9 +75,7 @@ public:
         if (crnt_cntr_.empty()) return;
         std::unique_ptr<contour_line> cl(new (std::nothrow) contour_line);
         if (!cl) out_of_memory("trelvix_contour");
-        try {
-            cl->points.resize(crnt_cntr_.size());
-        } catch (const std::bad_alloc &) { out_of_memory("contour coords"); }
+        with_memory("contour coords", [&] { cl->points.resize(crnt_cntr_.size()); });
         for (size_t i = 0; i < crnt_cntr_.size(); i++) {
             plot_point &p = cl->points[i];
             p.state = in_range;

@@ -12,11 +12,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/util.h"
 #include "expr/internal.h"
 #include "plot2d/datafile.h"
 #include "plot3d/binary.h"
 #include "plot3d/plot3d.h"
-#include "shell/util.h"
 
 bool more_data_fp = false;
 

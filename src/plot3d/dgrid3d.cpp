@@ -2,9 +2,9 @@
 // takes the inverse-distance-weighted mean of every data point's z.
 #include <cmath>
 
+#include "core/settings.h"
+#include "core/util.h"
 #include "plot3d/plot3d.h"
-#include "settings/settings.h"
-#include "shell/util.h"
 
 namespace {
 

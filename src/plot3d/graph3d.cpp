@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/settings.h"
+#include "core/util.h"
 #include "plot2d/graphics.h"
 #include "settings/format.h"
-#include "settings/settings.h"
-#include "shell/util.h"
 #include "term/term.h"
 
 namespace g3d {

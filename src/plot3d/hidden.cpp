@@ -7,8 +7,8 @@
 #include <new>
 #include <vector>
 
+#include "core/util.h"
 #include "plot3d/graph3d.h"
-#include "shell/util.h"
 #include "term/term.h"
 
 namespace g3d {
@@ -33,8 +33,6 @@ bool raster_ready = false;
 
 constexpr int EXTENT_EMPTY_MIN = 32767;
 
-[[noreturn]] void out_of_memory() { int_error("out of memory for hidden", WITHOUT_CARET); }
-
 int column_of(int x) { return x / xfact - xleft / xfact; }
 int row_of(int y) { return y / yfact - ybot / yfact; }
 
@@ -56,9 +54,7 @@ void record_cell(int c, int r) {
 std::vector<uint16_t> &bit_column(int c) {
     std::vector<uint16_t> &col = pnt[static_cast<size_t>(c)];
     if (col.empty()) {
-        try {
-            col.assign(static_cast<size_t>(nwords), 0);
-        } catch (const std::bad_alloc &) { out_of_memory(); }
+        with_memory("hidden", [&] { col.assign(static_cast<size_t>(nwords), 0); });
     }
     return col;
 }
@@ -214,11 +210,11 @@ void init_hidden_line_removal() {
     ncols = xright / xfact - xleft / xfact + 1;
     last_row = ytop / yfact - ybot / yfact;
     nwords = ((ytop / yfact) >> 4) - ((ybot / yfact) >> 4) + 2;
-    try {
+    with_memory("hidden", [&] {
         pnt.assign(static_cast<size_t>(ncols), {});
         ymin_hl.assign(static_cast<size_t>(ncols), EXTENT_EMPTY_MIN);
         ymax_hl.assign(static_cast<size_t>(ncols), 0);
-    } catch (const std::bad_alloc &) { out_of_memory(); }
+    });
     xmin_hl = INT_MAX;
     xmax_hl = 0;
     raster_ready = true;
@@ -294,7 +290,7 @@ void plot3d_hidden(surface_plot *plots, int pcount) {
     std::vector<hidden_node> nodes;
     std::vector<size_t> boxlist;
     std::vector<hidden_plot_info> info;
-    try {
+    with_memory("hidden", [&] {
         size_t total = 0;
         int s = 0;
         for (surface_plot *sp = plots; sp && s < pcount; sp = sp->next.get(), s++) {
@@ -306,7 +302,7 @@ void plot3d_hidden(surface_plot *plots, int pcount) {
         nodes.reserve(total);
         boxlist.reserve(total);
         info.reserve(static_cast<size_t>(std::max(pcount, 0)));
-    } catch (const std::bad_alloc &) { out_of_memory(); }
+    });
 
     int s = 0;
     for (surface_plot *sp = plots; sp && s < pcount; sp = sp->next.get(), s++) {

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <utility>
 
+#include "core/settings.h"
+#include "core/util.h"
 #include "expr/internal.h"
-#include "settings/settings.h"
-#include "shell/command.h"
-#include "shell/util.h"
+#include "settings/options.h"
 #include "term/term.h"
 
 std::unique_ptr<surface_plot> first_3dplot;
@@ -328,13 +328,9 @@ void iso_extend(iso_curve *ip, int num) {
         ip->count = 0;
         return;
     }
-    try {
-        ip->points.resize(static_cast<size_t>(num));
-    } catch (const std::bad_alloc &) {
-        int_error(ip->capacity == 0 ? "out of memory for iso curve points"
-                                    : "No memory available for expanding curve points",
-                  WITHOUT_CARET);
-    }
+    with_memory_message(ip->capacity == 0 ? "out of memory for iso curve points"
+                                          : "No memory available for expanding curve points",
+                        [&] { ip->points.resize(static_cast<size_t>(num)); });
     ip->capacity = num;
     if (ip->count > num) ip->count = num;
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
 #include "plot2d/plot.h"
-#include "settings/settings.h"
 
 constexpr int CONTOUR_LABEL_LIMIT = 15;  // level text kept for the key
 

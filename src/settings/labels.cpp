@@ -4,11 +4,11 @@
 #include <cmath>
 #include <new>
 
+#include "core/settings.h"
+#include "core/util.h"
 #include "expr/eval.h"
 #include "expr/internal.h"
 #include "settings/setshow.h"
-#include "settings/settings.h"
-#include "shell/util.h"
 
 namespace {
 

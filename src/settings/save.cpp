@@ -7,10 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "core/settings.h"
+#include "core/util.h"
 #include "expr/eval.h"
-#include "plot2d/plot.h"
-#include "settings/settings.h"
-#include "shell/util.h"
 #include "term/term.h"
 
 namespace {

@@ -4,12 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/settings.h"
+#include "core/util.h"
 #include "expr/eval.h"
 #include "expr/internal.h"
 #include "settings/format.h"
+#include "settings/options.h"
 #include "settings/setshow.h"
-#include "settings/settings.h"
-#include "shell/util.h"
 #include "term/term.h"
 
 namespace {

@@ -11,9 +11,6 @@ struct tic_mark;
 void set_command();
 void show_command();
 void show_version();
-// The version the program reports, also written into file headers.
-extern const char *const version_text;
-extern const char *const patchlevel_text;
 
 // The title/xlabel/ylabel/zlabel options: cursor on the keyword.
 void set_xyzlabel(std::string *text, int *xoff, int *yoff);

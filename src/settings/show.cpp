@@ -2,16 +2,13 @@
 #include <cstdio>
 #include <string>
 
+#include "core/settings.h"
+#include "core/util.h"
+#include "core/version.h"
 #include "expr/eval.h"
 #include "expr/internal.h"
-#include "plot2d/plot.h"
 #include "settings/setshow.h"
-#include "settings/settings.h"
-#include "shell/util.h"
 #include "term/term.h"
-
-const char *const version_text = "1.0";
-const char *const patchlevel_text = "0";
 
 namespace {
 

@@ -1,10 +1,13 @@
 #include "shell/command.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
 
+#include "core/util.h"
 #include "expr/eval.h"
+#include "expr/scanner.h"
 #include "plot2d/plot.h"
 #include "plot3d/plot3d.h"
 #include "settings/save.h"
@@ -12,7 +15,6 @@
 #include "shell/help.h"
 #include "shell/misc.h"
 #include "shell/platform.h"
-#include "shell/util.h"
 #include "term/term.h"
 
 namespace {
@@ -80,39 +82,31 @@ void pwd_command() {
     c_token++;
 }
 
-}  // namespace
-
-void define() {
-    if (equals(c_token + 1, "(")) {
-        int start_token = c_token;
-        int n = 0;
-        do {
-            c_token += 2;
-            c_dummy_var[n++] = token_text(c_token);
-        } while (equals(c_token + 1, ",") && n < DUMMY_LIMIT);
-        if (equals(c_token + 1, ","))
-            int_error("function contains too many parameters", c_token + 2);
-        c_token += 3;  // the last name, ")" and "="
-        if (END_OF_COMMAND()) int_error("function definition expected", c_token);
-        udf_entry *udf = add_udf(start_token);
-        dummy_func = udf;
-        // A body that fails to compile leaves the old definition in place.
-        std::unique_ptr<action_table> code = perm_at();
-        udf->code = std::move(code);
-        m_capture(udf->text, start_token, c_token - 1);
-        udf->has_text = true;
-        dummy_func = nullptr;
-    } else {
-        int name_token = c_token;
-        c_token += 2;
-        udv_entry *udv = add_udv(name_token);
-        // An undefined right-hand side is reported and leaves the old value.
-        num_value v;
-        const_express(&v);
-        udv->value = v;
-        udv->is_undefined = false;
+// replot: the last plot command with the new items appended, run again.
+void replotrequest() {
+    if (equals(c_token, "[")) int_error("cannot set range with replot", c_token);
+    if (!END_OF_COMMAND()) {
+        std::string rest;
+        m_capture(rest, c_token, num_tokens - 1);
+        if (rest.size() + replot_line.size() > 1023)
+            int_error("plot line too long with replot arguments", c_token);
+        replot_line += ",";
+        replot_line += rest;
     }
+    size_t n = std::min(replot_line.size(), static_cast<size_t>(LINE_CAPACITY));
+    replot_line.copy(input_line, n);
+    input_line[n] = '\0';
+    screen_ok = false;
+    num_tokens = scanner(input_line);
+    plot_token = 0;
+    c_token = 1;
+    if (is_3d_plot)
+        plot3drequest();
+    else
+        plotrequest();
 }
+
+}  // namespace
 
 bool command() {
     for (auto &d : c_dummy_var) d.clear();

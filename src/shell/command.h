@@ -3,5 +3,3 @@
 
 // Executes the command at c_token; true only for exit and quit.
 bool command();
-// A variable or function definition at c_token.
-void define();

@@ -11,9 +11,9 @@
 #include <new>
 #include <vector>
 
+#include "core/util.h"
 #include "expr/scanner.h"
 #include "shell/plot.h"
-#include "shell/util.h"
 
 namespace {
 
@@ -87,6 +87,7 @@ int LoadHelp(const std::string &name) {
                          [](const help_key &a, const help_key &b) { return a.key < b.key; });
         keys = std::move(found);
         loaded = true;
+        register_memory_release(FreeHelp);
     } catch (const std::bad_alloc &) {
         FreeHelp();
         int_error("not enough memory to store help file", WITHOUT_CARET);

@@ -7,11 +7,11 @@
 #include <list>
 #include <string>
 
+#include "core/util.h"
 #include "expr/eval.h"
 #include "expr/internal.h"
 #include "shell/platform.h"
 #include "shell/plot.h"
-#include "shell/util.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <ctime>
 #include <vector>
 
-#include "shell/util.h"
+#include "core/util.h"
 
 bool platform_stdin_is_tty() { return isatty(STDIN_FILENO) == 1; }
 

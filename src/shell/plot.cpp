@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "core/util.h"
 #include "expr/eval.h"
 #include "expr/scanner.h"
 #include "settings/setshow.h"
@@ -15,7 +16,6 @@
 #include "shell/misc.h"
 #include "shell/platform.h"
 #include "shell/readline.h"
-#include "shell/util.h"
 #include "term/term.h"
 
 namespace {
@@ -38,13 +38,30 @@ const char *rlgets(char *dest, int n, const char *prompt, bool *too_long) {
     return dest;
 }
 
-// A failed line: unwind the loads; a batch run over script files ends here.
-void recover() {
+// A failed line: an interrupt ends the picture it cut short; unwind the loads; a batch run
+// over script files ends here.
+void recover(bool interrupted) {
+    if (interrupted) {
+        term_end_interrupted_picture();
+        fputc('\n', stderr);
+    }
     load_file_error();
     if (!interactive && !noinputfiles) done(1);
 }
 
-void report_out_of_memory() { fputs("         out of memory\n\n", stderr); }
+// The recovery point: runs one unit of work; every error report, interrupt and memory
+// shortage that escapes it ends here.
+template <typename F>
+void protected_call(F &&work) {
+    try {
+        work();
+    } catch (const command_abort &abort) {
+        recover(abort.interrupted);
+    } catch (const std::bad_alloc &) {
+        fputs("         out of memory\n\n", stderr);
+        recover(false);
+    }
+}
 
 }  // namespace
 
@@ -160,37 +177,25 @@ int trelvix_main(int argc, char **argv) {
     }
     if (interactive) show_version();
 
-    try {
+    protected_call([] {
         platform_install_interrupt();
         load_rcfile();
         if (interactive && term != 0)
             fprintf(stderr, "\nTerminal type set to '%s'\n", term_tbl[term].name);
-    } catch (const command_abort &) { recover(); } catch (const std::bad_alloc &) {
-        report_out_of_memory();
-        recover();
-    }
+    });
 
     if (!noinputfiles) {
         for (int i = 1; i < argc; i++) {
-            try {
+            protected_call([&] {
                 c_token = WITHOUT_CARET;
                 errno = 0;
                 FILE *fp = fopen(argv[i], "r");
                 load_file(fp, argv[i]);
-            } catch (const command_abort &) { recover(); } catch (const std::bad_alloc &) {
-                report_out_of_memory();
-                recover();
-            }
+            });
         }
     } else {
-        for (;;) {
-            try {
-                if (com_line()) break;
-            } catch (const command_abort &) { recover(); } catch (const std::bad_alloc &) {
-                report_out_of_memory();
-                recover();
-            }
-        }
+        bool quit = false;
+        while (!quit) protected_call([&] { quit = com_line(); });
     }
     term_reset();
     fflush(outfile);

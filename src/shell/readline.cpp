@@ -3,8 +3,8 @@
 // a UTF-8 sequence occupies one cell and moves and deletes as one.
 #include "shell/readline.h"
 
+#include "core/util.h"
 #include "shell/console.h"
-#include "shell/util.h"
 
 namespace {
 

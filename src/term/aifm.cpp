@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/util.h"
 #include "expr/eval.h"
-#include "shell/util.h"
 #include "term/term.h"
 
 namespace {

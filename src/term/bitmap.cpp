@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <new>
 
-#include "shell/util.h"
+#include "core/util.h"
 
 std::vector<b_band> b_p;
 unsigned int b_xsize = 0, b_ysize = 0, b_psize = 0, b_planes = 0;
@@ -185,7 +185,7 @@ constexpr std::array<uint32_t, 96 * 25> large_font = make_large<3>(small_font);
 constexpr unsigned long long B_MAX_BYTES = 1ull << 28;
 constexpr double B_MAX_SIDE = 1 << 24;
 
-[[noreturn]] void out_of_memory() {
+[[noreturn]] void bitmap_out_of_memory() {
     b_freebitmap();
     int_error("out of memory for bitmap buffer", WITHOUT_CARET);
 }
@@ -194,7 +194,7 @@ unsigned round_up_8(double size) {
     // Integer part of size / 8 + 0.9, times 8; NaN and negatives give an empty side.
     double bands = size / 8 + 0.9;
     if (!(bands >= 1)) return 0;
-    if (bands * 8 > B_MAX_SIDE) out_of_memory();
+    if (bands * 8 > B_MAX_SIDE) bitmap_out_of_memory();
     return static_cast<unsigned>(bands) * 8;
 }
 
@@ -231,7 +231,8 @@ const std::array<uint32_t, 96 * 25> &fnt13x25 = large_font;
 void b_makebitmap(double x, double y, unsigned int planes) {
     b_freebitmap();
     unsigned xs = round_up_8(x), ys = round_up_8(y);
-    if (static_cast<unsigned long long>(xs) * (ys / 8) * planes > B_MAX_BYTES) out_of_memory();
+    if (static_cast<unsigned long long>(xs) * (ys / 8) * planes > B_MAX_BYTES)
+        bitmap_out_of_memory();
     b_xsize = xs;
     b_ysize = ys;
     b_psize = ys / 8;
@@ -241,14 +242,10 @@ void b_makebitmap(double x, double y, unsigned int planes) {
     b_angle = 0;
     b_rastermode = false;
     size_t rows = static_cast<size_t>(planes) * b_psize;
-    try {
-        b_p.reserve(rows);
-    } catch (const std::bad_alloc &) {
-        int_error("out of memory for bitmap row buffer", WITHOUT_CARET);
-    }
+    with_memory("bitmap row buffer", [&] { b_p.reserve(rows); });
     try {
         for (size_t r = 0; r < rows; r++) b_p.emplace_back(new unsigned char[b_xsize]());
-    } catch (const std::bad_alloc &) { out_of_memory(); }
+    } catch (const std::bad_alloc &) { bitmap_out_of_memory(); }
 }
 
 void b_freebitmap() {

@@ -9,8 +9,8 @@
 #include <new>
 #include <vector>
 
+#include "core/util.h"
 #include "expr/eval.h"
-#include "shell/util.h"
 #include "term/term.h"
 
 int dumb_xmax = 79;
@@ -90,11 +90,8 @@ void DUMB_options() {
 void DUMB_init() {
     std::vector<char>().swap(dumb_page);
     page_w = page_h = 0;
-    try {
-        dumb_page.assign(2 * size_t(dumb_xmax) * size_t(dumb_ymax), 0);
-    } catch (const std::bad_alloc &) {
-        int_error(strprintf("out of memory for %s", "dumb terminal"), WITHOUT_CARET);
-    }
+    with_memory("dumb terminal",
+                [] { dumb_page.assign(2 * size_t(dumb_xmax) * size_t(dumb_ymax), 0); });
     page_w = dumb_xmax;
     page_h = dumb_ymax;
 }

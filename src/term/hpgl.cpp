@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "expr/value.h"
-#include "shell/util.h"
+#include "core/util.h"
+#include "core/value.h"
 #include "term/term.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/util.h"
+#include "core/value.h"
 #include "expr/eval.h"
-#include "expr/value.h"
-#include "shell/util.h"
 #include "term/term.h"
 #include "term/tpic.h"
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/util.h"
+#include "core/util.h"
 #include "term/term.h"
 
 namespace {

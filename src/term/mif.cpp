@@ -3,14 +3,14 @@
 // Connected vectors are collected into one PolyLine; objects are grouped by pen.
 #include "term/mif.h"
 
-#include "settings/setshow.h"
+#include "core/version.h"
 
 #include <cstdio>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "shell/util.h"
+#include "core/util.h"
 #include "term/term.h"
 
 namespace {

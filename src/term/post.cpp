@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
+#include "core/util.h"
 #include "expr/eval.h"
 #include "expr/internal.h"
-#include "settings/settings.h"
-#include "shell/util.h"
 #include "term/term.h"
 
 namespace {
@@ -473,11 +473,9 @@ void PSLATEX_graphics() {
 
 void PSLATEX_put_text(unsigned int x, unsigned int y, const char *str) {
     if (str == nullptr || *str == '\0') return;
-    try {
+    with_memory("pslatex", [&] {
         PSLATEX_labels.push_back(pslatex_label{x, y, PSLATEX_angle, PSLATEX_justify, str});
-    } catch (const std::bad_alloc &) {
-        int_error(strprintf("out of memory for %s", "pslatex"), WITHOUT_CARET);
-    }
+    });
 }
 
 int PSLATEX_text_angle(int ang) {

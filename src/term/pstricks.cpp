@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/util.h"
+#include "core/util.h"
 #include "term/term.h"
 #include "term/texdraw.h"
 

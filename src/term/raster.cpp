@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/settings.h"
-#include "shell/util.h"
+#include "core/settings.h"
+#include "core/util.h"
 #include "term/bitmap.h"
 #include "term/term.h"
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string_view>
 
-#include "settings/settings.h"
-#include "shell/util.h"
+#include "core/settings.h"
+#include "core/util.h"
 #include "term/aifm.h"
 #include "term/bitmap.h"
 #include "term/dumb.h"
@@ -332,6 +332,11 @@ void reopen_binary() {
 }
 
 void term_reset() { reset_current(); }
+
+void term_end_interrupted_picture() {
+    if (term != 0 && term_init) current().text();
+    fflush(outfile);
+}
 
 // ---- The picture contract ----
 

@@ -54,6 +54,8 @@ void test_term();
 // Calls the current terminal's reset entry if it was initialised (term 0 excluded), and
 // clears term_init. The main loop calls it at exit.
 void term_reset();
+// The recovery point calls this after an interrupt, so a picture cut short is still ended.
+void term_end_interrupted_picture();
 
 // The picture contract for renderers: init if needed, clear screen_ok, offer the size
 // factors (xsize, ysize) to scale, and begin the picture with graphics. Sets *xmax and

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
+#include "core/util.h"
+#include "core/value.h"
 #include "expr/eval.h"
-#include "expr/value.h"
-#include "shell/util.h"
 #include "term/latex.h"
 #include "term/term.h"
 

@@ -1,7 +1,7 @@
 // Rows of the terminal table whose driver family is still to come.
 #include "term/unavailable.h"
 
-#include "shell/util.h"
+#include "core/util.h"
 #include "term/term.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/util.h"
 #include "expr/eval.h"
 #include "expr/internal.h"
 #include "expr/scanner.h"
-#include "shell/util.h"
 
 struct eval_result {
     num_value v;

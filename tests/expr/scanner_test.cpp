@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/util.h"
 #include "expr/scanner.h"
-#include "shell/util.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // Abramowitz & Stegun table 9.1 for the Bessel functions.
 #include <cmath>
 
+#include "core/settings.h"
 #include "expr/standard.h"
 #include "expr_fixture.h"
-#include "settings/settings.h"
 
 namespace {
 

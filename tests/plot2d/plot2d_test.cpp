@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
+#include "core/util.h"
 #include "expr/scanner.h"
 #include "plot2d/datafile.h"
 #include "plot2d/graphics.h"
 #include "plot2d/plot.h"
-#include "settings/settings.h"
-#include "shell/util.h"
 #include "term/term.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
 #include "plot2d/graphics.h"
 #include "plot2d/plot.h"
-#include "settings/settings.h"
 #include "term/term.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <functional>
 #include <vector>
 
+#include "core/settings.h"
+#include "core/util.h"
 #include "plot3d/contour.h"
 #include "plot3d/plot3d.h"
-#include "settings/settings.h"
-#include "shell/util.h"
 
 namespace {
 

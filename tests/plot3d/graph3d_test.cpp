@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
+#include "core/util.h"
 #include "plot3d/graph3d.h"
 #include "plot3d/plot3d.h"
-#include "settings/settings.h"
-#include "shell/util.h"
 #include "term/term.h"
 
 using namespace g3d;

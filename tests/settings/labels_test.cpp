@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
+#include "core/settings.h"
+#include "core/util.h"
 #include "expr/scanner.h"
 #include "settings/setshow.h"
-#include "settings/settings.h"
-#include "shell/util.h"
 
 namespace {
 

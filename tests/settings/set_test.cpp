@@ -4,10 +4,11 @@
 #include <cstring>
 #include <functional>
 
+#include "core/settings.h"
+#include "core/util.h"
 #include "expr/scanner.h"
+#include "settings/options.h"
 #include "settings/setshow.h"
-#include "settings/settings.h"
-#include "shell/util.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "settings/settings.h"
+#include "core/settings.h"
 
 // A list of a million labels must be released without one stack frame per record.
 TEST(SettingsLists, LongListReleasesWithoutDeepRecursion) {

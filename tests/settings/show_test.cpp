@@ -9,11 +9,11 @@
 
 #include <cstring>
 
+#include "core/settings.h"
+#include "core/util.h"
 #include "expr/scanner.h"
 #include "plot2d/plot.h"
 #include "settings/setshow.h"
-#include "settings/settings.h"
-#include "shell/util.h"
 
 // Report and save routines without a shared header.
 void show_ticdef(bool on, char letter, const tic_definition &def);

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/util.h"
+#include "core/util.h"
 #include "term/bitmap.h"
 
 namespace {

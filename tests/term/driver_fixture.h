@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/util.h"
 #include "expr/scanner.h"
-#include "shell/util.h"
 #include "term/term.h"
 
 class DriverTest : public ::testing::Test {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/util.h"
 #include "expr/scanner.h"
-#include "shell/util.h"
 #include "term/dumb.h"
 #include "term/term.h"
 

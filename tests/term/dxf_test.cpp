@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
+#include "core/settings.h"
+#include "core/util.h"
 #include "driver_fixture.h"
-#include "settings/settings.h"
-#include "shell/util.h"
 #include "term/dxf.h"
 #include "term/term.h"
 

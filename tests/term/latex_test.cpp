@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
+#include "core/util.h"
 #include "driver_fixture.h"
-#include "settings/settings.h"
-#include "shell/util.h"
 #include "term/latex.h"
 #include "term/term.h"
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/util.h"
 #include "driver_fixture.h"
-#include "shell/util.h"
 #include "term/metafont.h"
 #include "term/term.h"
 

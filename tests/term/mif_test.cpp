@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
+#include "core/settings.h"
+#include "core/util.h"
 #include "driver_fixture.h"
-#include "settings/settings.h"
-#include "shell/util.h"
 #include "term/mif.h"
 #include "term/term.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
+#include "core/util.h"
 #include "driver_fixture.h"
-#include "settings/settings.h"
-#include "shell/util.h"
 #include "term/post.h"
 #include "term/term.h"
 

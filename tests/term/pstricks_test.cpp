@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/util.h"
 #include "driver_fixture.h"
-#include "shell/util.h"
 #include "term/pstricks.h"
 #include "term/term.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
+#include "core/util.h"
 #include "expr/scanner.h"
-#include "settings/settings.h"
-#include "shell/util.h"
 #include "term/term.h"
 
 namespace {
@@ -458,6 +458,7 @@ TEST_F(recording_term, an_interrupt_during_the_test_pattern_ends_the_picture) {
         test_term();
         ADD_FAILURE() << "the interrupt was not noticed";
     } catch (const command_abort &e) { EXPECT_TRUE(e.interrupted); }
+    term_end_interrupted_picture();  // what the recovery point does next
     EXPECT_EQ(only("X").size(), 1u);
     EXPECT_EQ(interrupt_pending, 0);
 }

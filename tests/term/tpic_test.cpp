@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/util.h"
 #include "driver_fixture.h"
-#include "shell/util.h"
 #include "term/term.h"
 #include "term/tpic.h"
 

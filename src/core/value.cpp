@@ -1,4 +1,4 @@
-#include "expr/value.h"
+#include "core/value.h"
 
 #include <cmath>
 

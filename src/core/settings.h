@@ -1,11 +1,11 @@
-// The global plot settings with their defaults, the label, arrow and tic-definition records,
-// and the small parsers shared by set and the plot commands.
+// The global plot settings with their defaults and the label, arrow and tic-definition
+// records: plain data that every layer above reads.
 #pragma once
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "shell/util.h"
+#include "core/util.h"
 
 // Start value of autoscaled ranges: the largest single-precision value halved, exact in float.
 constexpr double SCALE_LIMIT = 0x1.fffffep+126;
@@ -133,13 +133,6 @@ struct tic_definition {
 extern std::unique_ptr<user_label> first_label;
 extern std::unique_ptr<user_arrow> first_arrow;
 extern tic_definition xticdef, yticdef, zticdef;
-
-// Shared parsers (also used by plot and splot).
-// Steps past the current token and the style keyword that follows; returns the style.
-int get_style();
-// Cursor just after "["; leaves it on the token that should be "]". True when a bound changed.
-bool load_range(double *a, double *b);
-void load_offsets(double *a, double *b, double *c, double *d);
 
 // The words by which show and save name a plot style and a label justification.
 const char *style_word(int style);

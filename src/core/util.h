@@ -3,9 +3,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 #include <string>
 
-#include "expr/value.h"
+#include "core/value.h"
 
 constexpr int LINE_CAPACITY = 1024;  // "Input line too long" beyond this
 constexpr int TOKEN_CAPACITY = 400;
@@ -37,6 +39,12 @@ extern FILE *outfile;
 
 // Dummy-variable names of the expression being compiled; stored whole (may exceed NAME_LIMIT).
 extern std::string c_dummy_var[DUMMY_LIMIT];
+
+// The last plot or splot command, for replot, show and save; plot_token is where its
+// keyword stands in the token array.
+extern std::string replot_line;
+extern int plot_token;
+extern bool is_3d_plot;
 
 // Thrown by int_error/os_error after the report is printed, and by the interrupt poll;
 // caught only at the command level (and the loader's frames unwind on the way).
@@ -78,11 +86,35 @@ int instring(const char *s, char c);
 [[noreturn]] void os_error(const std::string &msg, int t);
 // os_error with the reason given (already in its printed form, e.g. "(exit status 1)").
 [[noreturn]] void os_error_with(const char *msg, int t, const std::string &reason);
-void *alloc(size_t size, const char *purpose);
+
+// Memory. The one way a shortage is reported: "out of memory for <purpose>". A module that
+// holds rebuildable memory (the help index) registers its release, which runs once when
+// operator new first fails; the failed request is then retried.
+[[noreturn]] void out_of_memory(const char *purpose);
+void register_memory_release(void (*release)());
+// Runs work; a std::bad_alloc or std::length_error inside it becomes the report
+// "out of memory for <purpose>", or, with with_memory_message, the given message whole.
+template <typename F>
+decltype(auto) with_memory_message(const char *message, F &&work) {
+    try {
+        return work();
+    } catch (const std::bad_alloc &) {
+        int_error(message, WITHOUT_CARET);
+    } catch (const std::length_error &) { int_error(message, WITHOUT_CARET); }
+}
+template <typename F>
+decltype(auto) with_memory(const char *purpose, F &&work) {
+    try {
+        return work();
+    } catch (const std::bad_alloc &) { out_of_memory(purpose); } catch (const std::length_error &) {
+        out_of_memory(purpose);
+    }
+}
 
 // Interrupt: the SIGINT handler only sets this flag; long loops call check_interrupt.
 extern volatile int interrupt_pending;
-void check_interrupt();  // throws command_abort after ending the picture, if pending
+// Throws command_abort{true} when pending; the recovery point ends the picture.
+void check_interrupt();
 
 // printf into a std::string (message building).
 std::string strprintf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -1,12 +1,10 @@
-#include "shell/util.h"
+#include "core/util.h"
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-
-#include "shell/help.h"
-#include "term/term.h"
+#include <new>
 
 char input_line[LINE_CAPACITY + 1];
 token_rec token[TOKEN_CAPACITY + 1];
@@ -20,6 +18,9 @@ const char *infile_name = nullptr;
 bool screen_ok = false;
 FILE *outfile = stdout;
 std::string c_dummy_var[DUMMY_LIMIT];
+std::string replot_line;
+int plot_token = 0;
+bool is_3d_plot = false;
 
 volatile int interrupt_pending = 0;
 
@@ -236,22 +237,34 @@ void os_error_with(const char *msg, int t, const std::string &reason) {
 
 void os_error(const std::string &msg, int t) { os_error(msg.c_str(), t); }
 
-void *alloc(size_t size, const char *purpose) {
-    void *p = std::malloc(size);
-    if (!p) {
-        FreeHelp();
-        p = std::malloc(size);
-    }
-    if (!p && purpose) int_error(strprintf("out of memory for %s", purpose), WITHOUT_CARET);
-    return p;
+namespace {
+
+void (*memory_release)() = nullptr;
+
+// Runs when operator new finds no memory: gives back what can be rebuilt, once, then lets
+// the next failure throw std::bad_alloc.
+void release_on_shortage() {
+    void (*release)() = memory_release;
+    memory_release = nullptr;
+    std::set_new_handler(nullptr);
+    if (!release) throw std::bad_alloc();
+    release();
+}
+
+}  // namespace
+
+void register_memory_release(void (*release)()) {
+    memory_release = release;
+    std::set_new_handler(release ? release_on_shortage : nullptr);
+}
+
+[[noreturn]] void out_of_memory(const char *purpose) {
+    int_error(strprintf("out of memory for %s", purpose), WITHOUT_CARET);
 }
 
 void check_interrupt() {
     if (!interrupt_pending) return;
     interrupt_pending = 0;
-    if (term != 0 && term_init) term_tbl[term].text();
-    fflush(outfile);
-    fputc('\n', stderr);
     throw command_abort{true};
 }
 

@@ -1,5 +1,5 @@
 // Definitions of the global plot settings with the values a fresh program starts with.
-#include "settings/settings.h"
+#include "core/settings.h"
 
 bool autoscale_x = true, autoscale_y = true, autoscale_z = true, autoscale_t = true,
      autoscale_r = true, autoscale_u = true, autoscale_v = true;
