@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/utf8.h"
 #include "core/util.h"
 #include "term/term.h"
 
@@ -139,35 +140,6 @@ void append_code_point(std::string &out, unsigned long cp) {
     out += buf;
 }
 
-// Length of the well-formed UTF-8 sequence at p (with its code point), or 0.
-int utf8_sequence(const unsigned char *p, unsigned long *cp) {
-    unsigned char c = p[0];
-    int len;
-    unsigned long v, min;
-    if (c >= 0xC2 && c <= 0xDF) {
-        len = 2;
-        v = c & 0x1F;
-        min = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3;
-        v = c & 0x0F;
-        min = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4;
-        v = c & 0x07;
-        min = 0x10000;
-    } else {
-        return 0;
-    }
-    for (int i = 1; i < len; i++) {
-        if ((p[i] & 0xC0) != 0x80) return 0;  // also stops at the terminating NUL
-        v = (v << 6) | (p[i] & 0x3F);
-    }
-    if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
-    *cp = v;
-    return len;
-}
-
 }  // namespace
 
 // A DXF value is one line, so no byte of a text may end it. Control bytes take the format's
@@ -200,12 +172,9 @@ std::string dxf_encode_text(const char *str, long long *chars) {
             append_code_point(out, c);
             p++;
         } else {
-            unsigned long cp = 0;
-            int len = utf8_sequence(p, &cp);
-            if (len == 0) {
-                cp = c;
-                len = 1;
-            }
+            int len;
+            long decoded = utf8_decode(reinterpret_cast<const char *>(p), &len);
+            unsigned long cp = decoded < 0 ? c : static_cast<unsigned long>(decoded);
             append_code_point(out, cp > 0xFFFF ? 0xFFFD : cp);
             p += len;
         }

@@ -7,11 +7,12 @@
 #include <cstdio>
 #include <string>
 
+#include "core/utf8.h"
 #include "core/util.h"
 #include "core/value.h"
 #include "expr/eval.h"
 #include "term/term.h"
-#include "term/texdraw.h"
+#include "term/texlabel.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ std::string gpic_safe_text(const char *str) {
             continue;
         }
         int len;
-        long cp = texpic_utf8_decode(str + i, &len);
+        long cp = utf8_decode(str + i, &len);
         i += static_cast<size_t>(len);
         if (cp == 0xA0)
             out += ' ';

@@ -13,7 +13,7 @@
 #include "core/value.h"
 #include "expr/eval.h"
 #include "term/term.h"
-#include "term/tpic.h"
+#include "term/texlabel.h"
 
 namespace {
 
@@ -85,11 +85,6 @@ const char *const EEPIC_points[] = {
 };
 constexpr int LATEX_POINT_TYPES = 12;
 
-// The slopes \line and \vector can draw, as (x step, y step).
-const int LATEX_slopes[][2] = {
-    {1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 1}, {2, 3}, {3, 1}, {3, 2}, {3, 4}, {4, 1}, {4, 3},
-};
-
 unsigned EEPIC_posx = 0, EEPIC_posy = 0;
 int EEPIC_type = 0;
 bool EEPIC_inline = false;
@@ -108,13 +103,6 @@ constexpr int EEPIC_PATH_POINTS = 50;
 term_entry &row() { return term_tbl[term]; }
 
 unsigned coord(unsigned v) { return v > LATEX_COORD_MAX ? LATEX_COORD_MAX : v; }
-
-unsigned scaled_size(double base, double factor) {
-    double d = std::trunc(base * factor);
-    if (!(d > 0)) return 0;  // the renderer reports a picture without area
-    if (d > LATEX_COORD_MAX) return LATEX_COORD_MAX;
-    return static_cast<unsigned>(d);
-}
 
 void LATEX_write_options() {
     term_options =
@@ -340,6 +328,23 @@ void LATEX_end_picture_state() {
     if (LATEX_size != LATEX_PREAMBLE_SIZE) LATEX_size = 0;
 }
 
+// Sloped arrow shafts: latex and emtex draw them with rules, eepic as a path.
+void rule_shaft(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey) {
+    LATEX_linetype(0);
+    if (emtex)
+        EMTEX_solid_line(static_cast<int>(sx), static_cast<int>(ex), static_cast<int>(sy),
+                         static_cast<int>(ey));
+    else
+        LATEX_solid_line(static_cast<int>(sx), static_cast<int>(ex), static_cast<int>(sy),
+                         static_cast<int>(ey));
+}
+
+void eepic_shaft(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey) {
+    EEPIC_move(sx, sy);
+    EEPIC_vector(ex, ey);
+    EEPIC_endline();
+}
+
 const char *justify_option(int mode) {
     switch (mode) {
     case 0: return "[l]";
@@ -349,110 +354,6 @@ const char *justify_option(int mode) {
 }
 
 }  // namespace
-
-std::string latex_label_text(const char *s) {
-    std::string out;
-    int depth = 0;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(s); *p; ++p) {
-        unsigned char c = *p;
-        if (c < 32 || c == 127) {
-            // TeX cannot read control bytes, and an empty line would end the box's paragraph.
-            out += ' ';
-        } else if (c == '\\') {
-            unsigned char n = p[1];
-            if (n == 0) {
-                // A last backslash would escape the label's closing brace.
-                out += "\\textbackslash{}";
-            } else if (n < 32 || n == 127) {
-                out += "\\ ";
-                ++p;
-            } else {
-                out += '\\';
-                out += static_cast<char>(n);
-                ++p;
-            }
-        } else if (c == '%') {
-            // A comment would swallow the closing braces.
-            out += "\\%";
-        } else if (c == '#') {
-            out += "\\#";
-        } else if (c == '^' && p[1] == '^') {
-            // TeX reads ^^M as an end of line, which drops the rest of the line; the empty
-            // groups keep a formula valid (an empty superscript, then one on an empty atom).
-            out += "^{}{}";
-        } else if (c == '{') {
-            depth++;
-            out += '{';
-        } else if (c == '}') {
-            if (depth == 0) {
-                out += "\\}";
-            } else {
-                depth--;
-                out += '}';
-            }
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    out.append(static_cast<size_t>(depth), '}');
-    return out;
-}
-
-void best_latex_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int mode,
-                      int head) {
-    const char *word = head ? "vector" : "line";
-    long long dx = static_cast<long long>(ex) - sx, dy = static_cast<long long>(ey) - sy;
-    if (dx == 0) {
-        std::fprintf(outfile, "\\put(%u,%u){\\%s(0,%d){%lld}}\n", sx, sy, word, dy >= 0 ? 1 : -1,
-                     std::llabs(dy));
-        return;
-    }
-    if (dy == 0) {
-        std::fprintf(outfile, "\\put(%u,%u){\\%s(%d,0){%lld}}\n", sx, sy, word, dx >= 0 ? 1 : -1,
-                     std::llabs(dx));
-        return;
-    }
-    double slope = static_cast<double>(std::llabs(dy)) / static_cast<double>(std::llabs(dx));
-    int best = 0;
-    double best_err = 0;
-    for (int i = 0; i < static_cast<int>(sizeof LATEX_slopes / sizeof LATEX_slopes[0]); i++) {
-        double err =
-            std::fabs(static_cast<double>(LATEX_slopes[i][1]) / LATEX_slopes[i][0] - slope);
-        if (i == 0 || err < best_err) {
-            best = i;
-            best_err = err;
-        }
-    }
-    int a = LATEX_slopes[best][0] * (dx >= 0 ? 1 : -1);
-    int b = LATEX_slopes[best][1] * (dy >= 0 ? 1 : -1);
-    if (static_cast<double>(LATEX_slopes[best][1]) / LATEX_slopes[best][0] == slope) {
-        std::fprintf(outfile, "\\put(%u,%u){\\%s(%d,%d){%lld}}\n", sx, sy, word, a, b,
-                     std::llabs(dx));
-        return;
-    }
-    switch (mode) {
-    case LATEX_ARROW_RULES:
-        LATEX_linetype(0);
-        if (emtex)
-            EMTEX_solid_line(static_cast<int>(sx), static_cast<int>(ex), static_cast<int>(sy),
-                             static_cast<int>(ey));
-        else
-            LATEX_solid_line(static_cast<int>(sx), static_cast<int>(ex), static_cast<int>(sy),
-                             static_cast<int>(ey));
-        break;
-    case LATEX_ARROW_EEPIC:
-        EEPIC_move(sx, sy);
-        EEPIC_vector(ex, ey);
-        EEPIC_endline();
-        break;
-    default:
-        TPIC_move(sx, sy);
-        TPIC_vector(ex, ey);
-        TPIC_move(ex, ey);  // writes the path before the head
-        break;
-    }
-    if (head) std::fprintf(outfile, "\\put(%u,%u){\\vector(%d,%d){0}}\n", ex, ey, a, b);
-}
 
 // ---- latex and emtex ----
 
@@ -523,8 +424,8 @@ void EMTEX_init() {
 }
 
 int LATEX_scale(double xs, double ys) {
-    row().xmax = scaled_size(LATEX_XMAX, xs);
-    row().ymax = scaled_size(LATEX_YMAX, ys);
+    row().xmax = tex_scaled_size(LATEX_XMAX, xs, LATEX_COORD_MAX);
+    row().ymax = tex_scaled_size(LATEX_YMAX, ys, LATEX_COORD_MAX);
     return 1;
 }
 
@@ -630,7 +531,7 @@ int LATEX_justify_text(int mode) {
 
 void LATEX_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int head) {
     LATEX_flushdot();  // the pen leaves its position
-    best_latex_arrow(coord(sx), coord(sy), coord(ex), coord(ey), LATEX_ARROW_RULES, head);
+    best_latex_arrow(coord(sx), coord(sy), coord(ex), coord(ey), head, rule_shaft);
     LATEX_posx = static_cast<int>(coord(ex));
     LATEX_posy = static_cast<int>(coord(ey));
     // The next line never continues the arrow's rule.
@@ -725,7 +626,7 @@ int EEPIC_justify_text(int mode) {
 
 void EEPIC_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int head) {
     EEPIC_endline();  // the arrow's \put must not land inside an open path
-    best_latex_arrow(coord(sx), coord(sy), coord(ex), coord(ey), LATEX_ARROW_EEPIC, head);
+    best_latex_arrow(coord(sx), coord(sy), coord(ex), coord(ey), head, eepic_shaft);
     EEPIC_posx = coord(ex);
     EEPIC_posy = coord(ey);
 }

@@ -1,5 +1,4 @@
-// Entries of the "latex", "emtex" and "eepic" rows of the terminal table, and the LaTeX
-// arrow and label helpers that the tpic driver shares.
+// Entries of the "latex", "emtex" and "eepic" rows of the terminal table.
 #pragma once
 #include <string>
 
@@ -35,13 +34,3 @@ int EEPIC_text_angle(int angle);
 int EEPIC_justify_text(int mode);
 void EEPIC_point(unsigned int x, unsigned int y, int number);
 void EEPIC_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int head);
-
-// How best_latex_arrow draws a shaft whose slope LaTeX cannot: with the latex (or emtex)
-// rules, the eepic path or the tpic path.
-enum { LATEX_ARROW_RULES = 1, LATEX_ARROW_EEPIC = 2, LATEX_ARROW_TPIC = 3 };
-void best_latex_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int mode,
-                      int head);
-
-// A label as it goes into LaTeX: markup passes unchanged, but what could never be valid
-// inside the label's braces and would spoil the rest of the file is neutralised.
-std::string latex_label_text(const char *s);

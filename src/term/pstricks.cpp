@@ -8,7 +8,7 @@
 
 #include "core/util.h"
 #include "term/term.h"
-#include "term/texdraw.h"
+#include "term/texlabel.h"
 
 namespace {
 

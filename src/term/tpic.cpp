@@ -10,8 +10,8 @@
 #include "core/util.h"
 #include "core/value.h"
 #include "expr/eval.h"
-#include "term/latex.h"
 #include "term/term.h"
+#include "term/texlabel.h"
 
 namespace {
 
@@ -124,13 +124,6 @@ const tpic_point_type tpic_point[30] = {
 term_entry &row() { return term_tbl[term]; }
 
 unsigned coord(unsigned v) { return v > TPIC_COORD_MAX ? TPIC_COORD_MAX : v; }
-
-unsigned scaled_size(double base, double factor) {
-    double d = std::trunc(base * factor);
-    if (!(d > 0)) return 0;  // the renderer reports a picture without area
-    if (d > TPIC_COORD_MAX) return TPIC_COORD_MAX;
-    return static_cast<unsigned>(d);
-}
 
 void TPIC_write_options() {
     term_options = strprintf("%d %d %f", tpic_pointsize, tpic_linewidth, tpic_interval);
@@ -323,6 +316,13 @@ bool tpic_option_value(double *value, int *at) {
     return true;
 }
 
+// A sloped arrow shaft as a tpic path.
+void tpic_shaft(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey) {
+    TPIC_move(sx, sy);
+    TPIC_vector(ex, ey);
+    TPIC_move(ex, ey);  // writes the path before the head
+}
+
 }  // namespace
 
 void TPIC_options() {
@@ -375,8 +375,8 @@ void TPIC_init() {
 }
 
 int TPIC_scale(double xs, double ys) {
-    row().xmax = scaled_size(TPIC_XMAX, xs);
-    row().ymax = scaled_size(TPIC_YMAX, ys);
+    row().xmax = tex_scaled_size(TPIC_XMAX, xs, TPIC_COORD_MAX);
+    row().ymax = tex_scaled_size(TPIC_YMAX, ys, TPIC_COORD_MAX);
     return 1;
 }
 
@@ -459,7 +459,7 @@ void TPIC_point(unsigned int x, unsigned int y, int number) {
 
 void TPIC_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int head) {
     tpic_endline();  // the arrow's \put must not land inside an open path
-    best_latex_arrow(coord(sx), coord(sy), coord(ex), coord(ey), LATEX_ARROW_TPIC, head);
+    best_latex_arrow(coord(sx), coord(sy), coord(ex), coord(ey), head, tpic_shaft);
     tpic_posx = coord(ex);
     tpic_posy = coord(ey);
 }

@@ -12,6 +12,7 @@
 #include "driver_fixture.h"
 #include "term/latex.h"
 #include "term/term.h"
+#include "term/texlabel.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "driver_fixture.h"
 #include "term/term.h"
 #include "term/texdraw.h"
+#include "term/texlabel.h"
 
 namespace {
 
@@ -173,19 +174,6 @@ TEST(TexSafeText, KeepsMarkupAndNeutralisesWhatBreaksTheArgument) {
     };
     for (const auto &c : cases) EXPECT_EQ(tex_safe_text(c.in), c.want) << c.in;
     EXPECT_EQ(tex_safe_text(nullptr), "");
-}
-
-TEST(TexSafeText, Utf8Decoding) {
-    int len = 0;
-    EXPECT_EQ(texpic_utf8_decode("\xc3\xa9", &len), 0xE9);
-    EXPECT_EQ(len, 2);
-    EXPECT_EQ(texpic_utf8_decode("\xf0\x9f\x98\x80", &len), 0x1F600);
-    EXPECT_EQ(len, 4);
-    EXPECT_EQ(texpic_utf8_decode("\xc0\xaf", &len), -1);  // overlong
-    EXPECT_EQ(len, 1);
-    EXPECT_EQ(texpic_utf8_decode("\xf4\x90\x80\x80", &len), -1);  // beyond U+10FFFF
-    EXPECT_EQ(texpic_utf8_decode("\xe4\xb8", &len), -1);          // cut short by the end
-    EXPECT_EQ(len, 1);
 }
 
 }  // namespace
