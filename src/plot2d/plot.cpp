@@ -8,6 +8,7 @@
 #include <new>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/settings.h"
 #include "core/util.h"
@@ -15,6 +16,7 @@
 #include "expr/scanner.h"
 #include "plot2d/datafile.h"
 #include "plot2d/graphics.h"
+#include "plot2d/items.h"
 #include "settings/options.h"
 #include "term/term.h"
 
@@ -56,44 +58,6 @@ void widen_empty(double *lo, double *hi) {
     } else {
         *lo *= 0.9;
         *hi *= 1.1;
-    }
-}
-
-// Line and point type expressions count from 1; the record counts from 0.
-int type_value(const char *what) {
-    num_value a;
-    int t = c_token;
-    const_express(&a);
-    double d = std::trunc(real(&a));
-    int32_t n = 0;
-    if (!checked_int(d, &n) || n == INT32_MIN)
-        int_error(strprintf("%s type out of range", what), t);
-    return n - 1;
-}
-
-// Skips the file options of a data item in the second pass; mirrors get_data's parsing.
-void skip_data_item() {
-    c_token++;
-    if (almost_equals(c_token, "thru$")) {
-        c_token++;
-        udf_entry scratch;
-        dummy_func = &scratch;
-        temp_at();
-        dummy_func = nullptr;
-    }
-    if (almost_equals(c_token, "u$sing")) {
-        c_token++;
-        if (!END_OF_COMMAND() && !isstring(c_token)) {
-            num_value a;
-            const_express(&a);
-            int given = 1;
-            while (equals(c_token, ":") && given < 5) {
-                c_token++;
-                const_express(&a);
-                given++;
-            }
-        }
-        if (!END_OF_COMMAND() && isstring(c_token)) c_token++;
     }
 }
 
@@ -354,6 +318,8 @@ void eval_plots() {
     }
 
     const int begin_token = c_token;
+    // Where each item's options end, so the second pass need not parse them again.
+    std::vector<int> item_ends;
     std::unique_ptr<curve_plot> *tp_ptr = &first_plot;
     for (;;) {
         if (END_OF_COMMAND()) int_error("function to plot expected", c_token);
@@ -395,42 +361,28 @@ void eval_plots() {
                 m_capture(default_title, start_token, c_token - 1);
             }
 
-            if (almost_equals(c_token, "t$itle")) {
-                if (parametric) {
-                    if (xparam)
-                        int_error(
-                            "\"title\" allowed only after parametric function fully specified",
-                            c_token);
-                    if (xtitle_owner && xtitle_owner->title) xtitle_owner->title->clear();
-                }
-                c_token++;
-                if (!isstring(c_token)) int_error("expecting \"title\" for plot", c_token);
-                this_plot->title = token_unquoted(c_token);
-                c_token++;
-            } else if (almost_equals(c_token, "not$itle")) {
+            std::string title_text;
+            switch (parse_title_clause(parametric && xparam, &title_text)) {
+            case title_clause::given:
+                // The pair's title is the one given on its second function.
+                if (parametric && xtitle_owner && xtitle_owner->title) xtitle_owner->title->clear();
+                this_plot->title = std::move(title_text);
+                break;
+            case title_clause::none:
                 // A reused record must not keep the title of an abandoned command.
                 this_plot->title.reset();
-                c_token++;
                 if (xparam) xtitle_owner = nullptr;
-            } else {
+                break;
+            case title_clause::omitted:
                 this_plot->title = default_title;
                 if (xparam) xtitle_owner = this_plot;
+                break;
             }
 
             this_plot->line_type = line_num;
             this_plot->point_type = point_num;
-
-            if (almost_equals(c_token, "w$ith")) {
-                if (parametric && xparam)
-                    int_error("\"with\" allowed only after parametric function fully specified",
-                              c_token);
-                this_plot->style = get_style();
-            }
-            if (!END_OF_COMMAND() && !equals(c_token, ",")) {
-                this_plot->line_type = type_value("line");
-                if (!END_OF_COMMAND() && !equals(c_token, ","))
-                    this_plot->point_type = type_value("point");
-            }
+            parse_style_and_types(&this_plot->style, &this_plot->line_type, &this_plot->point_type,
+                                  parametric && xparam);
             if (!xparam) {
                 if (this_plot->style == STYLE_POINTS || this_plot->style == STYLE_LINESPOINTS ||
                     this_plot->style == STYLE_ERRORBARS)
@@ -441,6 +393,7 @@ void eval_plots() {
             // The pair is complete: a later item's title clause must not clear its title.
             if (!xparam) xtitle_owner = nullptr;
             tp_ptr = &this_plot->next;
+            item_ends.push_back(c_token);
         }
         if (equals(c_token, ","))
             c_token++;
@@ -484,14 +437,13 @@ void eval_plots() {
     c_token = begin_token;
     tp_ptr = &first_plot;
     xparam = 0;
+    size_t item = 0;
     for (;;) {
         if (is_definition(c_token)) {
             define();
         } else {
             curve_plot *this_plot = tp_ptr->get();
-            if (isstring(c_token)) {
-                skip_data_item();
-            } else {
+            if (!isstring(c_token)) {
                 if (parametric) xparam = 1 - xparam;
                 dummy_func = &plot_func;
                 const action_table *at = temp_at();
@@ -535,16 +487,7 @@ void eval_plots() {
                 }
                 this_plot->count = samples;
             }
-            if (almost_equals(c_token, "t$itle"))
-                c_token += 2;
-            else if (almost_equals(c_token, "not$itle"))
-                c_token++;
-            if (almost_equals(c_token, "w$ith")) c_token += 2;
-            if (!END_OF_COMMAND() && !equals(c_token, ",")) {
-                num_value a;
-                const_express(&a);
-                if (!END_OF_COMMAND() && !equals(c_token, ",")) const_express(&a);
-            }
+            c_token = item_ends[item++];
             tp_ptr = &this_plot->next;
         }
         if (equals(c_token, ","))

@@ -9,10 +9,12 @@
 #include <new>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/settings.h"
 #include "core/util.h"
 #include "expr/internal.h"
+#include "plot2d/items.h"
 #include "settings/options.h"
 #include "term/term.h"
 
@@ -92,18 +94,6 @@ struct range_guard3d {
     }
 };
 
-// Line and point type expressions count from 1; the record counts from 0.
-int type_value(const char *what) {
-    num_value a;
-    int t = c_token;
-    const_express(&a);
-    double d = std::trunc(real(&a));
-    int32_t n = 0;
-    if (!checked_int(d, &n) || n == INT32_MIN)
-        int_error(strprintf("%s type out of range", what), t);
-    return n - 1;
-}
-
 // Titles of the current parametric triple's first two functions, and the title handed on
 // to the later blocks of a data file.
 struct title_state {
@@ -123,72 +113,20 @@ void parse_title(int param_slot, const std::string &default_title, surface_plot 
     }
     if (param_slot == 1) ts.first = sp;
     if (param_slot == 2) ts.second = sp;
-    if (almost_equals(c_token, "t$itle")) {
-        if (parametric) {
-            if (param_slot != 0)
-                int_error("\"title\" allowed only after parametric function fully specified",
-                          c_token);
-            ts.clear_pair();
-        }
-        c_token++;
-        if (!isstring(c_token)) int_error("expecting \"title\" for plot", c_token);
-        sp->title = token_unquoted(c_token);
-        c_token++;
-    } else if (almost_equals(c_token, "not$itle")) {
+    std::string text;
+    switch (parse_title_clause(param_slot != 0, &text)) {
+    case title_clause::given:
+        if (parametric) ts.clear_pair();
+        sp->title = std::move(text);
+        break;
+    case title_clause::none:
         sp->title.reset();
-        c_token++;
         // "notitle" on the completing function means no title for the merged surface.
         if (parametric && param_slot == 0) ts.clear_pair();
-    } else {
-        sp->title = default_title;
+        break;
+    case title_clause::omitted: sp->title = default_title; break;
     }
     ts.saved = sp->title ? sp->title->substr(0, SAVED_TITLE_LIMIT) : std::string();
-}
-
-void parse_style_and_types(surface_plot *sp, int param_slot) {
-    if (almost_equals(c_token, "w$ith")) {
-        if (parametric && param_slot != 0)
-            int_error("\"with\" allowed only after parametric function fully specified", c_token);
-        sp->style = get_style();
-    }
-    if (!END_OF_COMMAND() && !equals(c_token, ",")) {
-        sp->line_type = type_value("line");
-        if (!END_OF_COMMAND() && !equals(c_token, ",")) sp->point_type = type_value("point");
-    }
-}
-
-// Second pass: steps over a data item's file options exactly as the reader parsed them.
-void skip_data_item() {
-    c_token++;
-    num_value a;
-    if (almost_equals(c_token, "i$ndex")) {
-        c_token++;
-        const_express(&a);
-    }
-    if (almost_equals(c_token, "u$sing")) {
-        c_token++;
-        if (!END_OF_COMMAND() && !isstring(c_token)) {
-            const_express(&a);
-            for (int given = 1; given < 3 && equals(c_token, ":"); given++) {
-                c_token++;
-                const_express(&a);
-            }
-        }
-        if (!END_OF_COMMAND() && isstring(c_token)) c_token++;  // the read format
-    }
-}
-
-void skip_item_options() {
-    if (almost_equals(c_token, "t$itle"))
-        c_token += 2;
-    else if (almost_equals(c_token, "not$itle"))
-        c_token++;
-    if (almost_equals(c_token, "w$ith")) c_token += 2;
-    if (!END_OF_COMMAND() && !equals(c_token, ",")) {
-        num_value a;
-        const_express(&a);
-        if (!END_OF_COMMAND() && !equals(c_token, ",")) const_express(&a);
-    }
 }
 
 // Sampling limits and steps, in log space on logarithmic axes.
@@ -449,6 +387,8 @@ void eval_3dplots() {
     }
 
     const int begin_token = c_token;
+    // Where each item's options end, so the second pass need not parse them again.
+    std::vector<int> item_ends;
     std::unique_ptr<surface_plot> *tail = &first_3dplot;
     for (;;) {
         if (END_OF_COMMAND()) int_error("function to plt3d expected", c_token);
@@ -488,7 +428,8 @@ void eval_3dplots() {
                         this_plot->style = data_style;
                         this_plot->line_type = line_counter;
                         this_plot->point_type = point_counter;
-                        parse_style_and_types(this_plot, param_slot);
+                        parse_style_and_types(&this_plot->style, &this_plot->line_type,
+                                              &this_plot->point_type, param_slot != 0);
                         first_block = this_plot;
                     } else {
                         this_plot->style = first_block->style;
@@ -518,7 +459,8 @@ void eval_3dplots() {
                 parse_title(param_slot, default_title, this_plot, true, ts);
                 this_plot->line_type = line_counter;
                 this_plot->point_type = point_counter;
-                parse_style_and_types(this_plot, param_slot);
+                parse_style_and_types(&this_plot->style, &this_plot->line_type,
+                                      &this_plot->point_type, param_slot != 0);
             }
             if (param_slot == 0) {
                 const int step = (draw_contour ? 2 : 1) + (hidden3d ? 1 : 0);
@@ -528,6 +470,7 @@ void eval_3dplots() {
                 line_counter += step;
                 ts.first = ts.second = nullptr;
             }
+            item_ends.push_back(c_token);
         }
         if (equals(c_token, ","))
             c_token++;
@@ -571,14 +514,13 @@ void eval_3dplots() {
     // Second pass: sample the functions over the final ranges.
     c_token = begin_token;
     surface_plot *sp = first_3dplot.get();
-    size_t file_index = 0;
+    size_t file_index = 0, item = 0;
     param_slot = 0;
     for (;;) {
         if (is_definition(c_token)) {
             define();
         } else {
             if (isstring(c_token)) {
-                skip_data_item();
                 for (int b = 0; b < blocks_per_file[file_index] && sp; b++) sp = sp->next.get();
                 file_index++;
             } else {
@@ -598,7 +540,7 @@ void eval_3dplots() {
                 sample_surface(sp, at, logflag, lbl, g);
                 sp = sp->next.get();
             }
-            skip_item_options();
+            c_token = item_ends[item++];
         }
         if (equals(c_token, ","))
             c_token++;
