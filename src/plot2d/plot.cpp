@@ -303,23 +303,23 @@ void plotrequest() {
     eval_plots();
 }
 
-void eval_plots() {
-    int plot_num = 0, line_num = 0, point_num = 0;
-    int xparam = 0;
+namespace {
+
+// What the first pass learnt of a command's items.
+struct plot_items {
+    int count = 0;
     bool some_data = false;
-    curve_plot *xtitle_owner = nullptr;  // first function of the current parametric pair
-    range_guard guard;
-
-    if (autoscale_ly) {
-        ymin = SCALE_LIMIT;
-        ymax = -SCALE_LIMIT;
-    } else if (is_log_y && (ymin <= 0 || ymax <= 0)) {
-        int_error("y range must be above 0 for log scale!", WITHOUT_CARET);
-    }
-
-    const int begin_token = c_token;
     // Where each item's options end, so the second pass need not parse them again.
-    std::vector<int> item_ends;
+    std::vector<int> ends;
+};
+
+// The first pass over the items: records for every item, data read, titles and styles
+// parsed. Leaves the cursor at the end of the command.
+plot_items parse_items() {
+    plot_items items;
+    int line_num = 0, point_num = 0;
+    int xparam = 0;
+    curve_plot *xtitle_owner = nullptr;  // first function of the current parametric pair
     std::unique_ptr<curve_plot> *tp_ptr = &first_plot;
     for (;;) {
         if (END_OF_COMMAND()) int_error("function to plot expected", c_token);
@@ -327,18 +327,18 @@ void eval_plots() {
         if (is_definition(c_token)) {
             define();
         } else {
-            plot_num++;
+            items.count++;
             curve_plot *this_plot;
             std::string default_title;
             if (isstring(c_token)) {
                 if (parametric && xparam)
                     int_error("previous parametric function not fully specified", c_token);
-                if (!some_data) {
+                if (!items.some_data) {
                     if (autoscale_lx) {
                         xmin = SCALE_LIMIT;
                         xmax = -SCALE_LIMIT;
                     }
-                    some_data = true;
+                    items.some_data = true;
                 }
                 if (!*tp_ptr) *tp_ptr = cp_alloc(100);
                 this_plot = tp_ptr->get();
@@ -393,17 +393,105 @@ void eval_plots() {
             // The pair is complete: a later item's title clause must not clear its title.
             if (!xparam) xtitle_owner = nullptr;
             tp_ptr = &this_plot->next;
-            item_ends.push_back(c_token);
+            items.ends.push_back(c_token);
         }
         if (equals(c_token, ","))
             c_token++;
         else
             break;
     }
+    if (parametric && xparam) int_error("parametric function not fully specified", WITHOUT_CARET);
+    return items;
+}
+
+// Samples one function item at samples points from x_lo in steps of x_step; x_function: the
+// x part of a parametric pair, which widens no y range.
+void sample_function(curve_plot *cp, const action_table *at, bool x_function, double x_lo,
+                     double x_step) {
+    const bool logflag = x_function ? is_log_x : is_log_y;
+    const double lbl = x_function ? log_base_log_x : log_base_log_y;
+    for (int i = 0; i < samples; i++) {
+        if ((i & 255) == 0) check_interrupt();
+        const double x = x_lo + i * x_step;
+        Gcomplex(&plot_func.params[0], is_log_x ? std::pow(base_log_x, x) : x, 0.0);
+        num_value a;
+        evaluate_at(at, &a);
+        plot_point &p = cp->points[static_cast<size_t>(i)];
+        p.x = static_cast<float>(x);
+        p.z = -1;
+        p.ylow = p.yhigh = 0;
+        const double v = real(&a);
+        if (undefined || std::fabs(imag(&a)) > zero || (logflag && v < 0) || !fits_float(v)) {
+            p.state = undefined_point;
+            p.y = 0;
+            continue;
+        }
+        if (logflag) {
+            if (v == 0) {
+                p.state = out_of_range;
+                p.y = static_cast<float>(-SCALE_LIMIT);
+                continue;
+            }
+            p.y = static_cast<float>(std::log(v) / lbl);
+        } else {
+            p.y = static_cast<float>(v);
+        }
+        if (!autoscale_ly && !polar) {
+            p.state = between(v, ymin, ymax) ? in_range : out_of_range;
+        } else {
+            p.state = in_range;
+            if (autoscale_ly && !x_function) widen(v, &ymin, &ymax);
+        }
+    }
+    cp->count = samples;
+}
+
+// The second pass, over the final range: samples every function item; data items and every
+// item's options were dealt with by the first pass.
+void sample_items(const std::vector<int> &ends, double x_lo, double x_step) {
+    std::unique_ptr<curve_plot> *tp_ptr = &first_plot;
+    int xparam = 0;
+    size_t item = 0;
+    for (;;) {
+        if (is_definition(c_token)) {
+            define();
+        } else {
+            curve_plot *this_plot = tp_ptr->get();
+            if (!isstring(c_token)) {
+                if (parametric) xparam = 1 - xparam;
+                dummy_func = &plot_func;
+                const action_table *at = temp_at();
+                dummy_func = nullptr;
+                sample_function(this_plot, at, parametric && xparam, x_lo, x_step);
+            }
+            c_token = ends[item++];
+            tp_ptr = &this_plot->next;
+        }
+        if (equals(c_token, ","))
+            c_token++;
+        else
+            break;
+    }
+    tp_ptr->reset();  // records left from an abandoned command
+}
+
+}  // namespace
+
+void eval_plots() {
+    range_guard guard;
+
+    if (autoscale_ly) {
+        ymin = SCALE_LIMIT;
+        ymax = -SCALE_LIMIT;
+    } else if (is_log_y && (ymin <= 0 || ymax <= 0)) {
+        int_error("y range must be above 0 for log scale!", WITHOUT_CARET);
+    }
+
+    const int begin_token = c_token;
+    plot_items items = parse_items();
     // The command ends here; what follows must be another command.
     const int end_token = c_token;
 
-    if (parametric && xparam) int_error("parametric function not fully specified", WITHOUT_CARET);
     if (parametric) {
         std::swap(autoscale_lx, autoscale_lt);
         std::swap(xmin, tmin);
@@ -435,67 +523,7 @@ void eval_plots() {
 
     // Second pass: sample the functions over the now final range.
     c_token = begin_token;
-    tp_ptr = &first_plot;
-    xparam = 0;
-    size_t item = 0;
-    for (;;) {
-        if (is_definition(c_token)) {
-            define();
-        } else {
-            curve_plot *this_plot = tp_ptr->get();
-            if (!isstring(c_token)) {
-                if (parametric) xparam = 1 - xparam;
-                dummy_func = &plot_func;
-                const action_table *at = temp_at();
-                dummy_func = nullptr;
-                const bool x_function = parametric && xparam;
-                const bool logflag = x_function ? is_log_x : is_log_y;
-                const double lbl = x_function ? log_base_log_x : log_base_log_y;
-                for (int i = 0; i < samples; i++) {
-                    if ((i & 255) == 0) check_interrupt();
-                    const double x = x_lo + i * x_step;
-                    Gcomplex(&plot_func.params[0], is_log_x ? std::pow(base_log_x, x) : x, 0.0);
-                    num_value a;
-                    evaluate_at(at, &a);
-                    plot_point &p = this_plot->points[static_cast<size_t>(i)];
-                    p.x = static_cast<float>(x);
-                    p.z = -1;
-                    p.ylow = p.yhigh = 0;
-                    const double v = real(&a);
-                    if (undefined || std::fabs(imag(&a)) > zero || (logflag && v < 0) ||
-                        !fits_float(v)) {
-                        p.state = undefined_point;
-                        p.y = 0;
-                        continue;
-                    }
-                    if (logflag) {
-                        if (v == 0) {
-                            p.state = out_of_range;
-                            p.y = static_cast<float>(-SCALE_LIMIT);
-                            continue;
-                        }
-                        p.y = static_cast<float>(std::log(v) / lbl);
-                    } else {
-                        p.y = static_cast<float>(v);
-                    }
-                    if (!autoscale_ly && !polar) {
-                        p.state = between(v, ymin, ymax) ? in_range : out_of_range;
-                    } else {
-                        p.state = in_range;
-                        if (autoscale_ly && !x_function) widen(v, &ymin, &ymax);
-                    }
-                }
-                this_plot->count = samples;
-            }
-            c_token = item_ends[item++];
-            tp_ptr = &this_plot->next;
-        }
-        if (equals(c_token, ","))
-            c_token++;
-        else
-            break;
-    }
-    tp_ptr->reset();  // records left from an abandoned command
+    sample_items(items.ends, x_lo, x_step);
     c_token = end_token;
 
     if (std::fabs(ymax - ymin) < zero || ymax == ymin) {
@@ -525,13 +553,13 @@ void eval_plots() {
         std::swap(xmin, tmin);
         std::swap(xmax, tmax);
         guard.swapped = false;
-        if (some_data && autoscale_lx) autoscale_lx = false;
-        parametric_fixup(first_plot, &plot_num, &x_lo, &x_hi);
+        if (items.some_data && autoscale_lx) autoscale_lx = false;
+        parametric_fixup(first_plot, &items.count, &x_lo, &x_hi);
     }
 
     if (std::string_view(term_tbl[term].name) == "table")
         print_table();
     else
-        do_plot(first_plot.get(), plot_num, x_lo, x_hi, y_lo, y_hi);
+        do_plot(first_plot.get(), items.count, x_lo, x_hi, y_lo, y_hi);
     cp_free(first_plot);
 }
