@@ -369,26 +369,23 @@ void plot3drequest() {
     eval_3dplots();
 }
 
-void eval_3dplots() {
-    int plot_num = 0, line_counter = 0, point_counter = 0, param_slot = 0, functions = 0;
+namespace {
+
+// What the first pass learnt of a command's items.
+struct surface_items {
+    int count = 0, functions = 0;
     bool some_data = false;
-    title_state ts;
     std::vector<int> blocks_per_file;
-    range_guard3d guard;
-
-    sp_free(first_3dplot);  // records of an abandoned command
-    more_data_fp = false;
-
-    if (autoscale_lz) {
-        zmin = SCALE_LIMIT;
-        zmax = -SCALE_LIMIT;
-    } else if (is_log_z && (zmin <= 0 || zmax <= 0)) {
-        int_error("z range must be above 0 for log scale!", WITHOUT_CARET);
-    }
-
-    const int begin_token = c_token;
     // Where each item's options end, so the second pass need not parse them again.
-    std::vector<int> item_ends;
+    std::vector<int> ends;
+};
+
+// The first pass over the items: records for every item, data read, titles and styles
+// parsed. Leaves the cursor at the end of the command.
+surface_items parse_surface_items() {
+    surface_items items;
+    int line_counter = 0, point_counter = 0, param_slot = 0;
+    title_state ts;
     std::unique_ptr<surface_plot> *tail = &first_3dplot;
     for (;;) {
         if (END_OF_COMMAND()) int_error("function to plt3d expected", c_token);
@@ -396,12 +393,12 @@ void eval_3dplots() {
         if (is_definition(c_token)) {
             define();
         } else {
-            plot_num++;
+            items.count++;
             surface_plot *this_plot;
             if (isstring(c_token)) {
                 if (parametric && param_slot != 0)
                     int_error("previous parametric function not fully specified", c_token);
-                if (!some_data) {
+                if (!items.some_data) {
                     if (autoscale_lx) {
                         xmin = SCALE_LIMIT;
                         xmax = -SCALE_LIMIT;
@@ -410,14 +407,14 @@ void eval_3dplots() {
                         ymin = SCALE_LIMIT;
                         ymax = -SCALE_LIMIT;
                     }
-                    some_data = true;
+                    items.some_data = true;
                 }
                 const std::string default_title = token_text(c_token);
                 surface_plot *first_block = nullptr;
                 int blocks = 0;
                 do {
                     check_interrupt();
-                    if (blocks > 0) plot_num++;
+                    if (blocks > 0) items.count++;
                     *tail = sp_alloc(0, 0, 0, 0);
                     this_plot = tail->get();
                     tail = &this_plot->next;
@@ -438,11 +435,11 @@ void eval_3dplots() {
                     }
                     blocks++;
                 } while (more_data_fp);
-                blocks_per_file.push_back(blocks);
+                items.blocks_per_file.push_back(blocks);
                 this_plot = first_block;
             } else {
                 if (parametric) param_slot = (param_slot + 1) % 3;
-                functions++;
+                items.functions++;
                 function_surface_fits();
                 *tail = hidden3d ? sp_alloc(iso_samples_1, 0, 0, iso_samples_2)
                                  : sp_alloc(samples_1, iso_samples_1, samples_2, iso_samples_2);
@@ -470,17 +467,77 @@ void eval_3dplots() {
                 line_counter += step;
                 ts.first = ts.second = nullptr;
             }
-            item_ends.push_back(c_token);
+            items.ends.push_back(c_token);
         }
         if (equals(c_token, ","))
             c_token++;
         else
             break;
     }
-    const int end_token = c_token;
-
     if (parametric && param_slot != 0)
         int_error("parametric function not fully specified", WITHOUT_CARET);
+    return items;
+}
+
+// The second pass, over the final ranges: samples every function item; data items and every
+// item's options were dealt with by the first pass.
+void sample_surface_items(const surface_items &items, const sample_grid &g) {
+    surface_plot *sp = first_3dplot.get();
+    size_t file_index = 0, item = 0;
+    int param_slot = 0;
+    for (;;) {
+        if (is_definition(c_token)) {
+            define();
+        } else {
+            if (isstring(c_token)) {
+                for (int b = 0; b < items.blocks_per_file[file_index] && sp; b++)
+                    sp = sp->next.get();
+                file_index++;
+            } else {
+                if (parametric) param_slot = (param_slot + 1) % 3;
+                dummy_func = &plot_func;
+                const action_table *at = temp_at();
+                dummy_func = nullptr;
+                bool logflag = is_log_z;
+                double lbl = log_base_log_z;
+                if (parametric && param_slot == 1) {
+                    logflag = is_log_x;
+                    lbl = log_base_log_x;
+                } else if (parametric && param_slot == 2) {
+                    logflag = is_log_y;
+                    lbl = log_base_log_y;
+                }
+                sample_surface(sp, at, logflag, lbl, g);
+                sp = sp->next.get();
+            }
+            c_token = items.ends[item++];
+        }
+        if (equals(c_token, ","))
+            c_token++;
+        else
+            break;
+    }
+}
+
+}  // namespace
+
+void eval_3dplots() {
+    range_guard3d guard;
+
+    sp_free(first_3dplot);  // records of an abandoned command
+    more_data_fp = false;
+
+    if (autoscale_lz) {
+        zmin = SCALE_LIMIT;
+        zmax = -SCALE_LIMIT;
+    } else if (is_log_z && (zmin <= 0 || zmax <= 0)) {
+        int_error("z range must be above 0 for log scale!", WITHOUT_CARET);
+    }
+
+    const int begin_token = c_token;
+    surface_items items = parse_surface_items();
+    const int end_token = c_token;
+
     if (parametric) {
         swap_sampling_ranges();
         guard.swapped = true;
@@ -492,8 +549,8 @@ void eval_3dplots() {
     // untouched; without functions the command goes on to report "no data found in file".
     const bool x_unset = xmin == SCALE_LIMIT || xmax == -SCALE_LIMIT;
     const bool y_unset = ymin == SCALE_LIMIT || ymax == -SCALE_LIMIT;
-    if (x_unset && functions > 0) int_error("x range is invalid", c_token);
-    if (y_unset && functions > 0) int_error("y range is invalid", c_token);
+    if (x_unset && items.functions > 0) int_error("x range is invalid", c_token);
+    if (y_unset && items.functions > 0) int_error("y range is invalid", c_token);
 
     double x_lo = xmin, x_hi = xmax, y_lo = ymin, y_hi = ymax;
     to_log_space(&x_lo, &x_hi, is_log_x, log_base_log_x,
@@ -513,40 +570,7 @@ void eval_3dplots() {
 
     // Second pass: sample the functions over the final ranges.
     c_token = begin_token;
-    surface_plot *sp = first_3dplot.get();
-    size_t file_index = 0, item = 0;
-    param_slot = 0;
-    for (;;) {
-        if (is_definition(c_token)) {
-            define();
-        } else {
-            if (isstring(c_token)) {
-                for (int b = 0; b < blocks_per_file[file_index] && sp; b++) sp = sp->next.get();
-                file_index++;
-            } else {
-                if (parametric) param_slot = (param_slot + 1) % 3;
-                dummy_func = &plot_func;
-                const action_table *at = temp_at();
-                dummy_func = nullptr;
-                bool logflag = is_log_z;
-                double lbl = log_base_log_z;
-                if (parametric && param_slot == 1) {
-                    logflag = is_log_x;
-                    lbl = log_base_log_x;
-                } else if (parametric && param_slot == 2) {
-                    logflag = is_log_y;
-                    lbl = log_base_log_y;
-                }
-                sample_surface(sp, at, logflag, lbl, g);
-                sp = sp->next.get();
-            }
-            c_token = item_ends[item++];
-        }
-        if (equals(c_token, ","))
-            c_token++;
-        else
-            break;
-    }
+    sample_surface_items(items, g);
     c_token = end_token;
 
     if (std::fabs(zmax - zmin) < zero) {
@@ -570,7 +594,7 @@ void eval_3dplots() {
     if (parametric) {
         swap_sampling_ranges();
         guard.swapped = false;
-        parametric_3dfixup(first_3dplot, &plot_num, &x_lo, &x_hi, &y_lo, &y_hi, &z_lo, &z_hi);
+        parametric_3dfixup(first_3dplot, &items.count, &x_lo, &x_hi, &y_lo, &y_hi, &z_lo, &z_hi);
         to_log_space(&x_lo, &x_hi, is_log_x, log_base_log_x,
                      "x range must be greater than 0 for log scale!");
         to_log_space(&y_lo, &y_hi, is_log_y, log_base_log_y,
@@ -582,21 +606,21 @@ void eval_3dplots() {
     // Data surfaces that received no curve take no part.
     {
         std::unique_ptr<surface_plot> *slot = &first_3dplot;
-        for (int i = 0, n = plot_num; *slot && i < n; i++) {
+        for (int i = 0, n = items.count; *slot && i < n; i++) {
             if ((*slot)->kind == kind_data_3d && (*slot)->rows_read == 0) {
                 std::unique_ptr<surface_plot> gone = std::move(*slot);
                 *slot = std::move(gone->next);
-                plot_num--;
+                items.count--;
             } else {
                 slot = &(*slot)->next;
             }
         }
     }
-    if (plot_num == 0) int_error("no data found in file", WITHOUT_CARET);
+    if (items.count == 0) int_error("no data found in file", WITHOUT_CARET);
 
     if (draw_contour) {
         surface_plot *cp = first_3dplot.get();
-        for (int i = 0; cp && i < plot_num; i++, cp = cp->next.get()) {
+        for (int i = 0; cp && i < items.count; i++, cp = cp->next.get()) {
             cp->contours.reset();
             if (!cp->is_grid) {
                 fputs("Notice: cannot contour non grid data!\n", stderr);
@@ -611,7 +635,7 @@ void eval_3dplots() {
     if (std::string_view(term_tbl[term].name) == "table")
         print_3dtable();
     else
-        do_3dplot(first_3dplot.get(), plot_num, x_lo, x_hi, y_lo, y_hi, z_lo, z_hi);
+        do_3dplot(first_3dplot.get(), items.count, x_lo, x_hi, y_lo, y_hi, z_lo, z_hi);
     sp_free(first_3dplot);
 }
 
