@@ -15,6 +15,7 @@
 #include "term/bitmap.h"
 #include "term/dumb.h"
 #include "term/dxf.h"
+#include "term/emxvga.h"
 #include "term/gpic.h"
 #include "term/hpgl.h"
 #include "term/latex.h"
@@ -25,11 +26,7 @@
 #include "term/raster.h"
 #include "term/texdraw.h"
 #include "term/tpic.h"
-#include "term/unavailable.h"
 
-// Rows whose family is still to come use unavailable_* for their own entries and the
-// shared entries they will keep; their init refuses, so none of the others is reached.
-#define UNAVAILABLE unavailable_entry
 // clang-format off
 term_entry term_tbl[TERM_COUNT] = {
     {"unknown", "Unknown terminal type - not a plotting device", 100, 100, 1, 1, 1, 1,
@@ -145,18 +142,16 @@ term_entry term_tbl[TERM_COUNT] = {
      TPIC_options, TPIC_init, TPIC_reset, TPIC_text, TPIC_scale, TPIC_graphics,
      TPIC_move, TPIC_vector, TPIC_linetype, TPIC_put_text, TPIC_text_angle,
      TPIC_justify_text, TPIC_point, TPIC_arrow},
-    // No screen can be used yet: the first picture fails as a refused graphics mode does.
     {"vesa", "IBM PC/Clone with VESA SVGA graphics board [vesa mode]", 640, 480, 11, 7, 4, 4,
-     unavailable_options, screen_unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
-     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     EMXVESA_options, EMXVESA_init, EMXVESA_reset, EMXVESA_text, null_scale, EMXVESA_graphics,
+     EMXVGA_move, EMXVGA_vector, EMXVGA_linetype, EMXVGA_put_text, EMXVGA_text_angle,
      null_justify_text, do_point, do_arrow},
     {"vgal", "IBM PC/Clone with VGA graphics board", 640, 480, 11, 7, 4, 4,
-     options_null, screen_unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
-     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     options_null, EMXVGA_init, EMXVGA_reset, EMXVGA_text, null_scale, EMXVGA_graphics,
+     EMXVGA_move, EMXVGA_vector, EMXVGA_linetype, EMXVGA_put_text, EMXVGA_text_angle,
      null_justify_text, do_point, do_arrow},
 };
 // clang-format on
-#undef UNAVAILABLE
 
 int term = 0;
 bool term_init = false;
@@ -261,6 +256,14 @@ void init_terminal() {
     int row = change_term(name.c_str(), int(name.size()));
     if (row == -1) fprintf(stderr, "Unknown terminal name '%s'\n", name.c_str());
     if (row == -2) fprintf(stderr, "Ambiguous terminal name '%s'\n", name.c_str());
+    // The options text describes the row's default options from the start, as after a
+    // "set terminal" with no options; so a saved session gives the same options back.
+    if (row > 0) {
+        num_tokens = c_token = 0;
+        try {
+            current().options();
+        } catch (const command_abort &) { term_options.clear(); }
+    }
 }
 
 void list_terms() {
