@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -36,24 +37,73 @@ int column_value(const char *what) {
 
 // A line longer than this is no data line (an endless device such as /dev/zero).
 constexpr size_t DATA_LINE_LIMIT = size_t(1) << 24;
+constexpr size_t DATA_BLOCK = size_t(1) << 16;
 
-bool read_data_line(FILE *fp, std::string &line) {
-    line.clear();
-    int c;
-    bool any = false;
-    while ((c = std::getc(fp)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        line.push_back(static_cast<char>(c));
-        if ((line.size() & 0xffff) == 0) {
-            check_interrupt();
-            if (line.size() > DATA_LINE_LIMIT)
+void line_reader::reset(FILE *fp) {
+    fp_ = fp;
+    pos_ = end_ = 0;
+    eof_ = false;
+}
+
+// Moves the unfinished line to the front and reads the next block after it; false at end of
+// file (or a read error, which the caller finds with ferror).
+bool line_reader::refill() {
+    check_interrupt();
+    if (pos_ > 0) {
+        std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+        end_ -= pos_;
+        pos_ = 0;
+    }
+    // One byte more than is ever read: room for the NUL after a last line without line end.
+    if (buf_.size() < end_ + DATA_BLOCK + 1) {
+        if (end_ > DATA_LINE_LIMIT)
+            int_error("data line longer than 16777216 characters", WITHOUT_CARET);
+        with_memory("data line",
+                    [&] { buf_.resize(std::max(2 * buf_.size(), end_ + DATA_BLOCK + 1)); });
+    }
+    size_t got = std::fread(buf_.data() + end_, 1, buf_.size() - 1 - end_, fp_);
+    end_ += got;
+    if (got == 0) eof_ = true;
+    return got > 0;
+}
+
+bool line_reader::next(std::string_view &line) {
+    if (!fp_) return false;
+    size_t scanned = pos_;  // no line end before here
+    for (;;) {
+        char *base = buf_.data();
+        auto *nl = end_ > scanned
+                       ? static_cast<char *>(std::memchr(base + scanned, '\n', end_ - scanned))
+                       : nullptr;
+        if (nl) {
+            size_t len = static_cast<size_t>(nl - (base + pos_));
+            if (len > DATA_LINE_LIMIT)
                 int_error("data line longer than 16777216 characters", WITHOUT_CARET);
+            if (len > 0 && nl[-1] == '\r') len--;
+            base[pos_ + len] = '\0';
+            line = std::string_view(base + pos_, len);
+            pos_ = static_cast<size_t>(nl - base) + 1;
+            return true;
+        }
+        if (!eof_) {
+            const size_t unfinished = end_ - pos_;
+            if (refill()) {
+                scanned = unfinished;  // refill moved the line to the front
+                continue;
+            }
+        }
+        {
+            if (pos_ == end_) return false;
+            // The last line has no line end; a "\r" there is kept, as it ends no line.
+            size_t len = end_ - pos_;
+            if (len > DATA_LINE_LIMIT)
+                int_error("data line longer than 16777216 characters", WITHOUT_CARET);
+            buf_[end_] = '\0';
+            line = std::string_view(buf_.data() + pos_, len);
+            pos_ = end_;
+            return true;
         }
     }
-    if (!any) return false;
-    if (c == '\n' && !line.empty() && line.back() == '\r') line.pop_back();
-    return true;
 }
 
 bool check_data_format(const std::string &fmt, int max_stored, data_format *out, std::string *why) {
@@ -191,18 +241,19 @@ void get_data(curve_plot *cp) {
         if (col[k] > 0) pos[k] = static_cast<int>(std::find(list, list + nlist, col[k]) - list) + 1;
     }
 
-    std::string line;
+    line_reader lines(data_fp.get());
+    std::string_view line;
     int line_count = 0, index = 0, counter = 0;
-    while (read_data_line(data_fp.get(), line)) {
+    while (lines.next(line)) {
         if ((line_count & 255) == 0) check_interrupt();
         line_count++;
         if (!line.empty() && line[0] == '#') continue;
         if (cp->capacity <= index) {
-            // Grow by doubling up to steps of 1000, but never past the limit while still below
-            // it: a file of up to MAX_CURVE_POINTS points always fits.
-            int want = index + std::max(1, std::min(index, 1000));
+            // Grow by half, but never past the limit while still below it: a file of up to
+            // MAX_CURVE_POINTS points always fits.
+            long long want = index + std::max(1, index / 2);
             if (want > MAX_CURVE_POINTS && index < MAX_CURVE_POINTS) want = MAX_CURVE_POINTS;
-            cp_extend(cp, want);
+            cp_extend(cp, static_cast<int>(std::min<long long>(want, INT32_MAX)));
         }
         if (line.empty()) {
             plot_point &p = cp->points[static_cast<size_t>(index)];
@@ -217,7 +268,7 @@ void get_data(curve_plot *cp) {
         bool bad = false;
         if (have_format) {
             float f[5];
-            int n = scan_data_line(format, line.c_str(), f);
+            int n = scan_data_line(format, line.data(), f);
             for (int k = 0; k < 5; k++) {
                 if (col[k] < 0) break;
                 if (col[k] == 0)
@@ -230,23 +281,23 @@ void get_data(curve_plot *cp) {
         } else {
             double field_value[5];
             int converted = 0, field = 0;
-            size_t i = 0;
-            const size_t len = line.size();
+            const char *i = line.data();
+            const char *const end = i + line.size();
             while (converted < nlist) {
-                while (i < len && std::isspace(static_cast<unsigned char>(line[i]))) i++;
-                if (i >= len) break;
-                size_t start = i;
-                while (i < len && !std::isspace(static_cast<unsigned char>(line[i]))) i++;
+                while (i < end && is_blank(*i)) i++;
+                if (i >= end) break;
+                const char *start = i;
+                while (i < end && !is_blank(*i)) i++;
                 field++;
                 if (std::find(list, list + nlist, field) != list + nlist) {
-                    char c0 = line[start];
-                    if (!(std::isdigit(static_cast<unsigned char>(c0)) || c0 == '-' || c0 == '+' ||
-                          c0 == '.')) {
+                    char c0 = *start;
+                    if (!((c0 >= '0' && c0 <= '9') || c0 == '-' || c0 == '+' || c0 == '.')) {
                         bad = true;
                         break;
                     }
-                    std::string text(line, start, i - start);
-                    field_value[converted++] = std::strtod(text.c_str(), nullptr);
+                    // The field ends at a blank or at the NUL after the line.
+                    const char *stop;
+                    field_value[converted++] = scan_number(start, i, &stop);
                 }
                 if (field >= maxcol) break;
             }

@@ -1,16 +1,59 @@
 // Text data files of 2D plots: item options, the checked read format and the reader.
 #pragma once
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "expr/eval.h"
 #include "plot2d/plot.h"
 
 extern udf_entry ydata_func;  // the "thru" function; its code is null without "thru"
 
-// Reads one data-file line whole, without its line end ("\r" before "\n" dropped), polling
-// for Ctrl-C and refusing endless lines; false at end of file with nothing read.
-bool read_data_line(FILE *fp, std::string &line);
+// The lines of a text data file, read in blocks and handed out in place: a line comes without
+// its line end ("\r" before "\n" dropped) and is followed by a NUL in the buffer, so strtod
+// may run off its end safely. Ctrl-C is polled at every block; a line longer than 16 MiB (an
+// endless device such as /dev/zero) is refused.
+class line_reader {
+public:
+    line_reader() = default;
+    explicit line_reader(FILE *fp) : fp_(fp) {}
+    // Starts over on another file (or none); what was buffered is dropped.
+    void reset(FILE *fp);
+    // The next line; false at end of file with nothing read. The view is valid (and writable)
+    // until the next call.
+    bool next(std::string_view &line);
+
+private:
+    FILE *fp_ = nullptr;
+    std::vector<char> buf_;
+    size_t pos_ = 0, end_ = 0;
+    bool eof_ = false;
+    bool refill();
+};
+
+// White space as isspace sees it in the C locale, without the call.
+inline bool is_blank(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') <= 4; }
+
+// The number at p read exactly as strtod(p, stop) reads it (no leading white space skipped):
+// std::from_chars where it gives the same value, strtod for everything else (a leading "+",
+// hexadecimal, infinities and NaNs, out-of-range values, texts that strtod reads further).
+// limit is where p's field ends; *limit must be readable and end the number (a blank or NUL).
+inline double scan_number(const char *p, const char *limit, const char **stop) {
+    double v;
+    auto r = std::from_chars(p, limit, v);
+    if (r.ec == std::errc() && std::isfinite(v) && (r.ptr == limit || is_blank(*r.ptr))) {
+        *stop = r.ptr;
+        return v;
+    }
+    char *end = nullptr;
+    v = std::strtod(p, &end);
+    *stop = end;
+    return v;
+}
 
 // Reads the data file named at c_token into cp and leaves the cursor after its options.
 void get_data(curve_plot *cp);

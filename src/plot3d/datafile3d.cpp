@@ -31,6 +31,7 @@ constexpr int MAX_3D_COLUMNS = 3;
 
 // Reader state kept between the surfaces of one file.
 file_ptr data_fp;
+line_reader data_lines;
 std::string data_name;
 bool just_opened = false;
 long file_line = 0;
@@ -45,6 +46,7 @@ int data_index = -1;
 data_format format;
 
 void close_data() {
+    data_lines.reset(nullptr);
     data_fp.reset();
     more_data_fp = false;
 }
@@ -157,15 +159,18 @@ void parse_options(surface_plot *this_plot) {
 
 // Reads the used columns of a line the way a built "%f"/"%*f" format would: fields in
 // order, stopping at the first that is no number. Values come back in column order.
-int scan_columns(const std::string &line, const int *cols, int ncols, double *out) {
+int scan_columns(std::string_view line, const int *cols, int ncols, double *out) {
     const int last = *std::max_element(cols, cols + ncols);
-    const char *p = line.c_str();
+    const char *p = line.data();
+    const char *const end = p + line.size();  // a NUL follows the line
     int stored = 0;
     for (int field = 1; field <= last; field++) {
-        char *end = nullptr;
-        double v = std::strtod(p, &end);
-        if (end == p) break;
-        p = end;
+        const char *q = p;
+        while (q < end && is_blank(*q)) q++;
+        const char *stop = nullptr;
+        double v = scan_number(q, end, &stop);
+        if (stop == q) break;
+        p = stop;
         if (std::find(cols, cols + ncols, field) != cols + ncols) out[stored++] = v;
     }
     return stored;
@@ -210,9 +215,9 @@ public:
         };
         const int rx = rank(x_col, 0), ry = rank(y_col, 1), rz = rank(z_col, 2);
 
-        std::string line;
+        std::string_view line;
         bool prev_blank = false;
-        while (read_data_line(data_fp.get(), line)) {
+        while (data_lines.next(line)) {
             file_line++;
             if ((file_line & 255) == 0) check_interrupt();
             if (!line.empty() && line[0] == '#') continue;
@@ -235,7 +240,7 @@ public:
             int n;
             if (have_format) {
                 float f[5];
-                n = scan_data_line(format, line.c_str(), f);
+                n = scan_data_line(format, line.data(), f);
                 for (int k = 0; k < n && k < MAX_3D_COLUMNS; k++) v[k] = f[k];
             } else {
                 n = scan_columns(line, cols, ncols, v);
@@ -302,11 +307,10 @@ private:
     int row_ = 0;
 
     void skip_blocks(int k) {
-        std::string line;
+        std::string_view line;
         bool prev_blank = false;
         while (k > 0) {
-            if (!read_data_line(data_fp.get(), line))
-                int_error("mesh index overflow", WITHOUT_CARET);
+            if (!data_lines.next(line)) int_error("mesh index overflow", WITHOUT_CARET);
             file_line++;
             if ((file_line & 255) == 0) check_interrupt();
             if (!line.empty() && line[0] == '#') continue;
@@ -442,6 +446,7 @@ void get_3ddata(surface_plot *this_plot) {
             get_binary_data(this_plot, data_fp.get());
             more_data_fp = false;
         } else {
+            if (just_opened) data_lines.reset(data_fp.get());
             text_reader(this_plot).read();
         }
 
