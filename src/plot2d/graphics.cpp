@@ -27,22 +27,12 @@ const char *const month_names[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 const char *const day_names[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
 constexpr int MAX_TICS = 10000;
-// Device values stay well inside unsigned range so that sums and differences cannot wrap.
-constexpr long long DEV_MAX = 1LL << 30;
-
-term_entry &T() { return term_tbl[term]; }
-
-unsigned int dev(long long v) { return static_cast<unsigned int>(std::clamp(v, 0LL, DEV_MAX)); }
-
-unsigned int dev_d(double d) {
-    if (!(d >= 0)) return 0;  // also NaN
-    if (d > static_cast<double>(DEV_MAX)) return static_cast<unsigned int>(DEV_MAX);
-    return static_cast<unsigned int>(static_cast<long long>(d));
-}
+unsigned int dev(long long v) { return device_coord(int64_t{v}); }
+unsigned int dev_d(double d) { return device_coord(d); }
 
 long long len_of(const std::string &s) { return static_cast<long long>(s.size()); }
-long long H() { return T().h_char; }
-long long V() { return T().v_char; }
+long long H() { return current_term().h_char; }
+long long V() { return current_term().v_char; }
 
 bool between(double v, double a, double b) {
     return a <= b ? (a <= v && v <= b) : (b <= v && v <= a);
@@ -53,16 +43,16 @@ double clamp_to(double v, double a, double b) {
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
-void set_linetype(int t) { T().linetype(std::max(t, -2)); }
-void move(unsigned int x, unsigned int y) { T().move(x, y); }
-void vector(unsigned int x, unsigned int y) { T().vector(x, y); }
+void set_linetype(int t) { current_term().linetype(std::max(t, -2)); }
+void move(unsigned int x, unsigned int y) { current_term().move(x, y); }
+void vector(unsigned int x, unsigned int y) { current_term().vector(x, y); }
 void put_text(long long x, long long y, const std::string &s) {
-    T().put_text(dev(x), dev(y), s.c_str());
+    current_term().put_text(dev(x), dev(y), s.c_str());
 }
 
 // Ends the picture before reporting, so the device is back in text mode.
 [[noreturn]] void render_error(const std::string &msg) {
-    T().text();
+    current_term().text();
     std::fflush(outfile);
     int_error(msg, WITHOUT_CARET);
 }
@@ -81,16 +71,16 @@ double LogScale(double coord, bool is_log, double log_base_log, const char *what
 namespace {
 
 void boundary(int scaling) {
-    const term_entry &t = T();
+    const term_entry &t = current_term();
     const long long h = t.h_char, v = t.v_char;
     long long left = ylabel.empty() ? 8 * h : 10 * h;
     auto scaled = [](unsigned int size, float factor) {
         double d = static_cast<double>(size) * static_cast<double>(factor);
-        return static_cast<long long>(std::clamp(d, 0.0, static_cast<double>(DEV_MAX)));
+        return static_cast<long long>(std::clamp(d, 0.0, static_cast<double>(DEVICE_MAX)));
     };
     long long right = (scaling ? static_cast<long long>(t.xmax) : scaled(t.xmax, xsize)) - 2 * h -
                       static_cast<long long>(t.h_tic);
-    const bool can_rotate = T().text_angle(1) != 0;
+    const bool can_rotate = current_term().text_angle(1) != 0;
     long long bot;
     if (xlabel.empty())
         bot = (3 * v) / 2 + 1;
@@ -99,7 +89,7 @@ void boundary(int scaling) {
     long long margin =
         (!title.empty() || timedate || (!ylabel.empty() && !can_rotate)) ? (3 * v) / 2 : v / 2;
     long long top = (scaling ? static_cast<long long>(t.ymax) : scaled(t.ymax, ysize)) - margin - 1;
-    T().text_angle(0);
+    current_term().text_angle(0);
     if (right <= left || top <= bot)
         render_error("plot area is empty: the picture is too small for its margins");
     xleft = dev(left);
@@ -245,7 +235,7 @@ double tic_value(double place, bool is_log, double base) {
 }
 
 void ytick(double place, const std::string *format, double incr, double ticscale) {
-    const term_entry &t = T();
+    const term_entry &t = current_term();
     const long long ticsize = static_cast<long long>(t.h_tic * ticscale);
     if (std::fabs(place) < incr * 0.01) place = 0;
     if (grid) {
@@ -285,14 +275,14 @@ void ytick(double place, const std::string *format, double incr, double ticscale
     const std::string &fmt = format ? *format : yformat;
     const std::string text =
         fmt.empty() ? std::string() : safe_format(fmt, tic_value(place, is_log_y, base_log_y));
-    if (T().justify_text(2))
+    if (current_term().justify_text(2))
         put_text(xl - H(), Y, text);
     else
         put_text(xl - (len_of(text) + 1) * H(), Y, text);
 }
 
 void xtick(double place, const std::string *format, double incr, double ticscale) {
-    const term_entry &t = T();
+    const term_entry &t = current_term();
     const long long ticsize = static_cast<long long>(t.v_tic * ticscale);
     if (std::fabs(place) < incr * 0.01) place = 0;
     if (grid) {
@@ -329,7 +319,7 @@ void xtick(double place, const std::string *format, double incr, double ticscale
     const std::string &fmt = format ? *format : xformat;
     const std::string text =
         fmt.empty() ? std::string() : safe_format(fmt, tic_value(place, is_log_x, base_log_x));
-    if (T().justify_text(1))
+    if (current_term().justify_text(1))
         put_text(X, yb - V(), text);
     else
         put_text(X - (len_of(text) * H()) / 2, yb - V(), text);
@@ -371,7 +361,7 @@ void key_line_sample(long long kx, long long ky) {
 }
 
 void key_bar_sample(long long kx, long long ky) {
-    const long long half = T().h_tic / 2;
+    const long long half = current_term().h_tic / 2;
     move(dev(kx + H()), dev(ky + half));
     vector(dev(kx + H()), dev(ky - half));
     move(dev(kx + 4 * H()), dev(ky + half));
@@ -473,7 +463,7 @@ void plot_steps(const curve_plot *cp) {
 }
 
 void plot_points(const curve_plot *cp) {
-    const term_entry &t = T();
+    const term_entry &t = current_term();
     const int pt = std::max(cp->point_type, -1);
     for (int i = 0; i < cp->count; i++) {
         if ((i & 1023) == 0) check_interrupt();
@@ -485,7 +475,7 @@ void plot_points(const curve_plot *cp) {
                              static_cast<long long>(ybot) + t.v_tic <= Y &&
                              Y <= static_cast<long long>(ytop) - t.v_tic))
             continue;
-        T().point(dev(X), dev(Y), pt);
+        current_term().point(dev(X), dev(Y), pt);
     }
 }
 
@@ -493,7 +483,7 @@ void plot_dots(const curve_plot *cp) {
     for (int i = 0; i < cp->count; i++) {
         if ((i & 1023) == 0) check_interrupt();
         const plot_point &p = cp->points[static_cast<size_t>(i)];
-        if (p.state == in_range) T().point(map_x(p.x), map_y(p.y), -1);
+        if (p.state == in_range) current_term().point(map_x(p.x), map_y(p.y), -1);
     }
 }
 
@@ -515,7 +505,7 @@ void plot_impulses(const curve_plot *cp, unsigned int x0, unsigned int y0) {
 }
 
 void plot_bars(const curve_plot *cp) {
-    const long long w = T().h_tic / 2;
+    const long long w = current_term().h_tic / 2;
     for (int i = 0; i < cp->count; i++) {
         if ((i & 1023) == 0) check_interrupt();
         const plot_point &p = cp->points[static_cast<size_t>(i)];
@@ -950,14 +940,8 @@ void do_plot(curve_plot *first, int count, double xmin_in, double xmax_in, doubl
     if (std::fabs(y_max - y_min) < zero || y_max == y_min)
         int_error("y_min should not equal y_max!", WITHOUT_CARET);
 
-    term_entry &t = T();
-    if (!term_init) {
-        t.init();
-        term_init = true;
-    }
-    screen_ok = false;
-    const int scaling = t.scale(xsize, ysize);
-    t.graphics();
+    term_entry &t = current_term();
+    const int scaling = term_start_picture();
     boundary(scaling);
 
     yscale = (static_cast<double>(ytop) - ybot) / (y_max - y_min);

@@ -557,7 +557,7 @@ void eval_plots() {
         parametric_fixup(first_plot, &items.count, &x_lo, &x_hi);
     }
 
-    if (std::string_view(term_tbl[term].name) == "table")
+    if (std::string_view(current_term().name) == "table")
         print_table();
     else
         do_plot(first_plot.get(), items.count, x_lo, x_hi, y_lo, y_hi);

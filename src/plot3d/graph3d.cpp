@@ -29,16 +29,16 @@ namespace {
 
 constexpr double DEG2RAD = 0.017453292519943295;
 constexpr int MAX_TICS = 10000;
-// Device values stay far inside int, so sums of a few of them cannot overflow.
-constexpr double DEV_LIMIT = 1 << 28;
+// Projected coordinates are signed ints; a quarter of the device range keeps sums of a few
+// of them from overflowing.
+constexpr double DEV_LIMIT = DEVICE_MAX / 4;
 
 const char *const month_names[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 const char *const day_names[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
-term_entry &T() { return term_tbl[term]; }
-int H() { return static_cast<int>(T().h_char); }
-int V() { return static_cast<int>(T().v_char); }
+int H() { return static_cast<int>(current_term().h_char); }
+int V() { return static_cast<int>(current_term().v_char); }
 int len_of(const std::string &s) { return static_cast<int>(std::min<size_t>(s.size(), 1u << 20)); }
 
 int to_dev(double d) {
@@ -47,7 +47,7 @@ int to_dev(double d) {
 }
 
 void put_text(int64_t x, int64_t y, const std::string &s) {
-    T().put_text(device_coord(x), device_coord(y), s.c_str());
+    current_term().put_text(device_coord(x), device_coord(y), s.c_str());
 }
 
 [[noreturn]] void render_error(const std::string &msg) {
@@ -147,7 +147,7 @@ int map3d_z(double x, double y, double z) {
 }
 
 void boundary3d(int scaling) {
-    const term_entry &t = T();
+    const term_entry &t = current_term();
     const int64_t h = t.h_char, v = t.v_char, ht = t.h_tic;
     const double W = scaling ? t.xmax : std::trunc(static_cast<double>(t.xmax) * xsize);
     const double Hh = scaling ? t.ymax : std::trunc(static_cast<double>(t.ymax) * ysize);
@@ -210,7 +210,7 @@ std::string tic_text(const std::string *format, const std::string &axis_format, 
 
 void xytick(bool is_x, double place, const std::string *format, double spacing, double ticscale,
             double pos) {
-    const int L = to_dev(T().h_tic * ticscale);
+    const int L = to_dev(current_term().h_tic * ticscale);
     if (std::fabs(place) < 0.01 * spacing) place = 0;
     if (is_x ? !between(place, x_min3d, x_max3d) : !between(place, y_min3d, y_max3d)) return;
     int bx, by, tx, ty;
@@ -238,11 +238,11 @@ void xytick(bool is_x, double place, const std::string *format, double spacing, 
     const std::string text = is_x ? tic_text(format, xformat, place, is_log_x, base_log_x)
                                   : tic_text(format, yformat, place, is_log_y, base_log_y);
     if (std::fabs(ux) < 0.001) {
-        if (!T().justify_text(1)) ax -= len_of(text) * H() / 2;
+        if (!current_term().justify_text(1)) ax -= len_of(text) * H() / 2;
     } else if (ux > 0) {
-        if (!T().justify_text(2)) ax -= len_of(text) * H();
+        if (!current_term().justify_text(2)) ax -= len_of(text) * H();
     } else {
-        T().justify_text(0);
+        current_term().justify_text(0);
     }
     clip_put_text(ax, ay, text);
 }
@@ -250,7 +250,7 @@ void xytick(bool is_x, double place, const std::string *format, double spacing, 
 // Places of ztick are not range-tested: the z axis line ends at the last tic.
 void ztick(double place, const std::string *format, double spacing, double ticscale, double xpos,
            double ypos) {
-    const int L = to_dev(T().h_tic * ticscale);
+    const int L = to_dev(current_term().h_tic * ticscale);
     if (std::fabs(place) < 0.01 * spacing) place = 0;
     int bx, by;
     map3d_xy(xpos, ypos, place, &bx, &by);
@@ -264,7 +264,7 @@ void ztick(double place, const std::string *format, double spacing, double ticsc
         ax = bx - 2 * L;
     }
     const std::string text = tic_text(format, zformat, place, is_log_z, base_log_z);
-    if (!T().justify_text(2)) ax -= (len_of(text) + 1) * H();
+    if (!current_term().justify_text(2)) ax -= (len_of(text) + 1) * H();
     clip_put_text(ax, by, text);
 }
 
@@ -522,7 +522,7 @@ void axis_label(const std::string &text, double x, double y, double z, int xoff,
     map3d_xy(x, y, z, &X, &Y);
     X += xoff * H();
     Y += yoff * V();
-    if (!T().justify_text(1)) X -= len_of(text) * H() / 2;
+    if (!current_term().justify_text(1)) X -= len_of(text) * H() / 2;
     clip_put_text(X, Y, text);
 }
 
@@ -640,7 +640,7 @@ void plot3d_marks(const surface_plot *plot, int type) {
             int X, Y;
             map3d_xy(p.x, p.y, p.z, &X, &Y);
             if (!clip_point(X, Y))
-                T().point(device_coord(int64_t{X}), device_coord(int64_t{Y}), type);
+                current_term().point(device_coord(int64_t{X}), device_coord(int64_t{Y}), type);
         }
     }
 }
@@ -682,12 +682,12 @@ void cntr3d_marks(const contour_line *cl, int type) {
         if (draw_contour & 2) {
             map3d_xy(p.x, p.y, p.z, &X, &Y);
             if (!clip_point(X, Y))
-                T().point(device_coord(int64_t{X}), device_coord(int64_t{Y}), type);
+                current_term().point(device_coord(int64_t{X}), device_coord(int64_t{Y}), type);
         }
         if (draw_contour & 1) {
             map3d_xy(p.x, p.y, z_min3d, &X, &Y);
             if (!clip_point(X, Y))
-                T().point(device_coord(int64_t{X}), device_coord(int64_t{Y}), type);
+                current_term().point(device_coord(int64_t{X}), device_coord(int64_t{Y}), type);
         }
     }
 }
@@ -716,7 +716,7 @@ void cntr3d_impulses(const contour_line *cl, const surface_plot *plot) {
 // ---- The key ----
 
 void key_text(int kx, int ky, const std::string &s) {
-    if (T().justify_text(2)) {
+    if (current_term().justify_text(2)) {
         put_text(kx, ky, s);
     } else {
         const int64_t sx = int64_t{kx} - int64_t{len_of(s)} * H();
@@ -730,7 +730,7 @@ void key_line(int kx, int ky) {
 }
 
 void key_point(int kx, int ky, int type) {
-    T().point(device_coord(int64_t{kx} + 2 * H()), device_coord(int64_t{ky}), type);
+    current_term().point(device_coord(int64_t{kx} + 2 * H()), device_coord(int64_t{ky}), type);
 }
 
 // The sample of a surface's own key entry.
@@ -850,14 +850,8 @@ void draw_3dplot(surface_plot *plots, int pcount, double x_min, double x_max, do
             }
     }
 
-    term_entry &t = T();
-    if (!term_init) {
-        t.init();
-        term_init = true;
-    }
-    screen_ok = false;
-    const int scaling = t.scale(xsize, ysize);
-    t.graphics();
+    term_entry &t = current_term();
+    const int scaling = term_start_picture();
     boundary3d(scaling);
     xscale3d = 2.0 / (x_max3d - x_min3d);
     yscale3d = 2.0 / (y_max3d - y_min3d);

@@ -18,10 +18,8 @@ bool suppressMove, hidden_active, hidden_no_update;
 
 namespace {
 
-term_entry &T() { return term_tbl[term]; }
-
-void dev_move(int64_t x, int64_t y) { T().move(device_coord(x), device_coord(y)); }
-void dev_vector(int64_t x, int64_t y) { T().vector(device_coord(x), device_coord(y)); }
+void dev_move(int64_t x, int64_t y) { current_term().move(device_coord(x), device_coord(y)); }
+void dev_vector(int64_t x, int64_t y) { current_term().vector(device_coord(x), device_coord(y)); }
 
 // The raster: one optional bit column per cell column, a set bit meaning covered.
 int xfact = 1, yfact = 1;
@@ -114,7 +112,7 @@ bool inside_box(int64_t x, int64_t y, int64_t x1, int64_t y1, int64_t x2, int64_
 
 }  // namespace
 
-void setlinestyle(int type) { T().linetype(type); }
+void setlinestyle(int type) { current_term().linetype(type); }
 
 int clip_point(int x, int y) {
     int code = 0;
@@ -138,7 +136,7 @@ void clip_vector(int x, int y) {
 
 void clip_put_text(int x, int y, const std::string &text) {
     if (clip_point(x, y)) return;
-    T().put_text(device_coord(int64_t{x}), device_coord(int64_t{y}), text.c_str());
+    current_term().put_text(device_coord(int64_t{x}), device_coord(int64_t{y}), text.c_str());
 }
 
 void draw_clip_line(int x1_, int y1_, int x2_, int y2_) {
@@ -382,7 +380,8 @@ void plot3d_hidden(surface_plot *plots, int pcount) {
         if (!(nd.flags & NODE_POINT_DUE)) return;
         nd.flags &= ~NODE_POINT_DUE;
         if (point_visible(nd))
-            T().point(device_coord(int64_t{nd.x}), device_coord(int64_t{nd.y}), pi.point_type);
+            current_term().point(device_coord(int64_t{nd.x}), device_coord(int64_t{nd.y}),
+                                 pi.point_type);
     };
 
     const int area_w = xright - xleft, area_h = ytop - ybot;
@@ -395,7 +394,8 @@ void plot3d_hidden(surface_plot *plots, int pcount) {
             // Each surface's marks in its own line type, whatever was drawn just before.
             use_type(pi.upper_type);
             if (point_visible(nd))
-                T().point(device_coord(int64_t{nd.x}), device_coord(int64_t{nd.y}), pi.point_type);
+                current_term().point(device_coord(int64_t{nd.x}), device_coord(int64_t{nd.y}),
+                                     pi.point_type);
             continue;
         }
         if (nd.flags & NODE_IMPULSE) {

@@ -632,7 +632,7 @@ void eval_3dplots() {
         }
     }
 
-    if (std::string_view(term_tbl[term].name) == "table")
+    if (std::string_view(current_term().name) == "table")
         print_3dtable();
     else
         do_3dplot(first_3dplot.get(), items.count, x_lo, x_hi, y_lo, y_hi, z_lo, z_hi);

@@ -146,7 +146,7 @@ void save_tics(FILE *fp, bool on, char letter, const tic_definition &def) {
 }
 
 void save_set_all(FILE *fp) {
-    fprintf(fp, "set terminal %s %s\n", term_tbl[term].name, term_options.c_str());
+    fprintf(fp, "set terminal %s %s\n", current_term().name, term_options.c_str());
     write_output(fp);
     fprintf(fp, "set %sclip points\n", no(clip_points));
     fprintf(fp, "set %sclip one\n", no(clip_lines1));

@@ -312,7 +312,7 @@ void show_isosamples() {
 void show_size() { fprintf(stderr, "\tsize is scaled by %g,%g\n", xsize, ysize); }
 
 void show_term() {
-    fprintf(stderr, "\tterminal type is %s %s\n", term_tbl[term].name, term_options.c_str());
+    fprintf(stderr, "\tterminal type is %s %s\n", current_term().name, term_options.c_str());
 }
 
 void show_view() {

@@ -31,11 +31,11 @@ void print_command() {
 
 void clear_command() {
     if (!term_init) {
-        term_tbl[term].init();
+        current_term().init();
         term_init = true;
     }
-    term_tbl[term].graphics();
-    term_tbl[term].text();
+    current_term().graphics();
+    current_term().text();
     fflush(outfile);
     screen_ok = false;
     c_token++;

@@ -181,7 +181,7 @@ int trelvix_main(int argc, char **argv) {
         platform_install_interrupt();
         load_rcfile();
         if (interactive && term != 0)
-            fprintf(stderr, "\nTerminal type set to '%s'\n", term_tbl[term].name);
+            fprintf(stderr, "\nTerminal type set to '%s'\n", current_term().name);
     });
 
     if (!noinputfiles) {

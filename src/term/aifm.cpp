@@ -32,8 +32,6 @@ int ai_justify = 0;
 bool ai_in_picture = false;
 unsigned ai_pen_x = 0, ai_pen_y = 0;
 
-term_entry &row() { return term_tbl[term]; }
-
 void AI_write_options() {
     term_options =
         strprintf("%s \"%s\" %d", ai_color ? "color" : "monochrome", ai_font.c_str(), ai_fontsize);
@@ -120,8 +118,8 @@ void AI_options() {
     ai_fontsize = fontsize;
     // The character sizes follow the font size, so that the saved options give them back.
     if (set_default || set_size) {
-        row().v_char = static_cast<unsigned>(10 * fontsize);
-        row().h_char = static_cast<unsigned>(6 * fontsize);
+        current_term().v_char = static_cast<unsigned>(10 * fontsize);
+        current_term().h_char = static_cast<unsigned>(6 * fontsize);
     }
     AI_write_options();
 }

@@ -80,8 +80,8 @@ void DUMB_options() {
             }
             dumb_xmax = int(cols);
             dumb_ymax = int(rows);
-            term_tbl[term].xmax = unsigned(dumb_xmax);
-            term_tbl[term].ymax = unsigned(dumb_ymax);
+            current_term().xmax = unsigned(dumb_xmax);
+            current_term().ymax = unsigned(dumb_ymax);
         }
     }
     term_options = strprintf("%d %d", dumb_xmax, dumb_ymax);

@@ -70,7 +70,7 @@ const line_type line_types[DXF_SLOTS] = {
 };
 
 void write_head() {
-    const term_entry &t = term_tbl[term];
+    const term_entry &t = current_term();
     const double X = t.xmax / DXF_UNIT, Y = t.ymax / DXF_UNIT;
     FILE *f = outfile;
     std::fputs("999\n% TRELVIX: dxf file for AutoCad\n"

@@ -30,8 +30,6 @@ int GPIC_justify = 0;
 // Kept so that a vector with no line open (after an arrow or a text) can begin one there.
 unsigned int GPIC_posx = 0, GPIC_posy = 0;
 
-term_entry &row() { return term_tbl[term]; }
-
 double inches(unsigned int v) { return v / GPIC_DOTS_PER_INCH; }
 
 void GPIC_close_line() {
@@ -128,13 +126,13 @@ void GPIC_init() {
 }
 
 int GPIC_scale(double xs, double ys) {
-    row().xmax = texpic_scaled_size(1500, xs);
-    row().ymax = texpic_scaled_size(900, ys);
+    current_term().xmax = texpic_scaled_size(1500, xs);
+    current_term().ymax = texpic_scaled_size(900, ys);
     return 1;
 }
 
 void GPIC_graphics() {
-    std::fprintf(outfile, ".PS %f %f\n", inches(row().xmax), inches(row().ymax));
+    std::fprintf(outfile, ".PS %f %f\n", inches(current_term().xmax), inches(current_term().ymax));
     std::fprintf(outfile, "x=%f; y=%f\n", GPIC_x, GPIC_y);
     GPIC_linecount = 0;
     GPIC_posx = GPIC_posy = 0;

@@ -66,8 +66,6 @@ const pcl_mode *PCL_mode = &PCL_mode_table[0];
 const char *const HPGL2_lt[] = {"", "4,2", "5,2", "6,2", "7,2", "8,2"};
 const char *const HPGL2_pw[] = {".15", ".12", ".08"};
 
-term_entry &row() { return term_tbl[term]; }
-
 long long clamp_coord(long long v) {
     if (v > HPGL_COORD_LIMIT) return HPGL_COORD_LIMIT;
     if (v < -HPGL_COORD_LIMIT) return -HPGL_COORD_LIMIT;
@@ -281,8 +279,8 @@ void PCL_options() {
     if (have_size) {
         // Sizes are bounded above, so these truncations stay far inside the unsigned range.
         unsigned v = static_cast<unsigned>(size * 1016.0 / 72.0);
-        row().v_char = v;
-        row().h_char = 2 * v / 3;
+        current_term().v_char = v;
+        current_term().h_char = 2 * v / 3;
         if (font->spacing)
             font->height = size;
         else
@@ -293,8 +291,8 @@ void PCL_options() {
 
 void PCL_init() {
     std::fprintf(outfile, "%cE%c&l1X%c%s\n", ESC, ESC, ESC, PCL_mode->orientation);
-    row().xmax = PCL_mode->xmax;
-    row().ymax = PCL_mode->ymax;
+    current_term().xmax = PCL_mode->xmax;
+    current_term().ymax = PCL_mode->ymax;
 }
 
 void PCL_graphics() {
@@ -349,7 +347,7 @@ void HPGL2_vector(unsigned int x, unsigned int y) {
 }
 
 void HPGL2_put_text(unsigned int x, unsigned int y, const char *str) {
-    long long q = row().v_char / 4;
+    long long q = current_term().v_char / 4;
     if (HPGL_ang == 1)
         hpgl2_move(static_cast<long long>(x) + q, y);
     else

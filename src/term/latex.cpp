@@ -100,8 +100,6 @@ const char *const EEPIC_lines[] = {
 };
 constexpr int EEPIC_PATH_POINTS = 50;
 
-term_entry &row() { return term_tbl[term]; }
-
 unsigned coord(unsigned v) { return v > LATEX_COORD_MAX ? LATEX_COORD_MAX : v; }
 
 void LATEX_write_options() {
@@ -395,12 +393,12 @@ void LATEX_options() {
     LATEX_font = font;
     LATEX_fontsize = size;
     if (set_default) {
-        row().v_char = LATEX_VCHAR;
-        row().h_char = LATEX_HCHAR;
+        current_term().v_char = LATEX_VCHAR;
+        current_term().h_char = LATEX_HCHAR;
     }
     if (set_size) {
-        row().v_char = static_cast<unsigned>(size);
-        row().h_char = static_cast<unsigned>(size);
+        current_term().v_char = static_cast<unsigned>(size);
+        current_term().h_char = static_cast<unsigned>(size);
     }
     LATEX_write_options();
 }
@@ -424,13 +422,14 @@ void EMTEX_init() {
 }
 
 int LATEX_scale(double xs, double ys) {
-    row().xmax = tex_scaled_size(LATEX_XMAX, xs, LATEX_COORD_MAX);
-    row().ymax = tex_scaled_size(LATEX_YMAX, ys, LATEX_COORD_MAX);
+    current_term().xmax = tex_scaled_size(LATEX_XMAX, xs, LATEX_COORD_MAX);
+    current_term().ymax = tex_scaled_size(LATEX_YMAX, ys, LATEX_COORD_MAX);
     return 1;
 }
 
 void LATEX_graphics() {
-    std::fprintf(outfile, "\\begin{picture}(%u,%u)(0,0)\n", row().xmax, row().ymax);
+    std::fprintf(outfile, "\\begin{picture}(%u,%u)(0,0)\n", current_term().xmax,
+                 current_term().ymax);
     std::fprintf(outfile, "\\font\\trelvix=%s10 at %dpt\n", LATEX_font.c_str(), LATEX_fontsize);
     std::fputs("\\trelvix\n", outfile);
 }
@@ -551,7 +550,8 @@ void EEPIC_init() {
 int EEPIC_scale(double xs, double ys) { return LATEX_scale(xs, ys); }
 
 void EEPIC_graphics() {
-    std::fprintf(outfile, "\\begin{picture}(%u,%u)(0,0)\n", row().xmax, row().ymax);
+    std::fprintf(outfile, "\\begin{picture}(%u,%u)(0,0)\n", current_term().xmax,
+                 current_term().ymax);
     std::fputs("\\tenrm\n", outfile);
 }
 

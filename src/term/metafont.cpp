@@ -199,8 +199,6 @@ const char *const MF_preamble[] = {
     "  (-7pt,2pt)--(0pt,0pt)--(-7pt,-2pt) & cycle;",
 };
 
-term_entry &row() { return term_tbl[term]; }
-
 // Points off the picture (labels, arrows placed outside it) are drawn at its edge.
 unsigned clamp_x(unsigned v) { return v > mf_xmax ? mf_xmax : v; }
 unsigned clamp_y(unsigned v) { return v > mf_ymax ? mf_ymax : v; }
@@ -271,8 +269,8 @@ void MF_text() { std::fputs("endchar;\n", outfile); }
 int MF_scale(double x, double y) {
     x = clamp_factor(x, 5.0);
     y = clamp_factor(y, 3.0);
-    row().xmax = static_cast<unsigned>(MF_ROW_XMAX * x);
-    row().ymax = static_cast<unsigned>(MF_ROW_YMAX * y);
+    current_term().xmax = static_cast<unsigned>(MF_ROW_XMAX * x);
+    current_term().ymax = static_cast<unsigned>(MF_ROW_YMAX * y);
     MF_xsize = 5.0 * x;
     MF_ysize = 3.0 * y;
     return 1;
@@ -286,8 +284,8 @@ void MF_graphics() {
     // A picture begun without scale (clear) on an empty size must not divide by zero.
     const unsigned most_x = unsigned(MF_ROW_XMAX * MF_MAX_INCHES / 5.0);
     const unsigned most_y = unsigned(MF_ROW_YMAX * MF_MAX_INCHES / 3.0);
-    mf_xmax = std::clamp(row().xmax, 1u, most_x);
-    mf_ymax = std::clamp(row().ymax, 1u, most_y);
+    mf_xmax = std::clamp(current_term().xmax, 1u, most_x);
+    mf_ymax = std::clamp(current_term().ymax, 1u, most_y);
     std::fprintf(outfile, "a:=w/%u;b:=h/%u;\n", mf_xmax, mf_ymax);
     MF_picked_up_pen = false;
 }

@@ -109,8 +109,6 @@ const char *const PS_prolog[] = {
     "/S { 2 copy A C} def",
 };
 
-term_entry &row() { return term_tbl[term]; }
-
 // Truncates toward zero into [lo, hi]; NaN gives lo. Sizes come from user factors.
 long long clamp_trunc(double d, long long lo, long long hi) {
     if (!(d > static_cast<double>(lo))) return lo;
@@ -278,12 +276,12 @@ void PS_options() {
     ps_font = font;
     ps_fontsize = fontsize;
     if (set_default) {
-        row().v_char = PS_VCHAR;
-        row().h_char = PS_HCHAR;
+        current_term().v_char = PS_VCHAR;
+        current_term().h_char = PS_HCHAR;
     }
     if (set_size) {
-        row().v_char = static_cast<unsigned>(10 * fontsize);
-        row().h_char = static_cast<unsigned>(6 * fontsize);
+        current_term().v_char = static_cast<unsigned>(10 * fontsize);
+        current_term().h_char = static_cast<unsigned>(6 * fontsize);
     }
     PS_write_options();
 }
@@ -301,7 +299,7 @@ void PS_init() {
     std::fprintf(outfile, "/Color %s def\n", ps_color ? "true" : "false");
     std::fprintf(outfile, "/Solid %s def\n", ps_solid ? "true" : "false");
     std::fprintf(outfile, "/tvxlinewidth %.3f def\n", 5.0);
-    std::fprintf(outfile, "/vshift %d def\n", -static_cast<int>(row().v_char / 3));
+    std::fprintf(outfile, "/vshift %d def\n", -static_cast<int>(current_term().v_char / 3));
     std::fprintf(outfile, "/dl {%d mul} def\n", 10);
     std::fprintf(outfile, "/hpt %.1f def\n", 31.5);
     std::fprintf(outfile, "/vpt %.1f def\n", 31.5);
@@ -335,7 +333,8 @@ void PS_graphics() {
         std::fprintf(outfile, "0 %lld translate\n", clamp_trunc(-5040.0 * ysize, -1000000000, 0));
     }
     std::fputs("0 setgray\n", outfile);
-    std::fprintf(outfile, "/%s findfont %u scalefont setfont\n", ps_font.c_str(), row().v_char);
+    std::fprintf(outfile, "/%s findfont %u scalefont setfont\n", ps_font.c_str(),
+                 current_term().v_char);
     std::fputs("newpath\n", outfile);
     ps_path_count = 0;
     PS_relative_ok = false;
@@ -458,13 +457,14 @@ void PSLATEX_init() {
 
 int PSLATEX_scale(double xs, double ys) {
     constexpr long long big = 1000000000;
-    row().xmax = static_cast<unsigned>(clamp_trunc(3600.0 * xs, 1, big));
-    row().ymax = static_cast<unsigned>(clamp_trunc(2160.0 * ys, 1, big));
+    current_term().xmax = static_cast<unsigned>(clamp_trunc(3600.0 * xs, 1, big));
+    current_term().ymax = static_cast<unsigned>(clamp_trunc(2160.0 * ys, 1, big));
     return 1;
 }
 
 void PSLATEX_graphics() {
-    std::fprintf(outfile, "\\begin{picture}(%u,%u)(0,0)\n", row().xmax, row().ymax);
+    std::fprintf(outfile, "\\begin{picture}(%u,%u)(0,0)\n", current_term().xmax,
+                 current_term().ymax);
     std::fputs("\\special{\"\n", outfile);
     PS_graphics();
     std::fprintf(outfile, "%f %f translate\n", -500.0, -500.0);

@@ -50,8 +50,6 @@ int PSTRICKS_angle = 0;
 // instead of leaving bare points where nothing reads them.
 bool PSTRICKS_after_arrow = false;
 
-term_entry &row() { return term_tbl[term]; }
-
 void PSTRICKS_endline() {
     if (PSTRICKS_inline) {
         std::fputc('\n', outfile);
@@ -77,13 +75,14 @@ void PSTRICKS_init() {
 }
 
 int PSTRICKS_scale(double xs, double ys) {
-    row().xmax = texpic_scaled_size(1500, xs);
-    row().ymax = texpic_scaled_size(900, ys);
+    current_term().xmax = texpic_scaled_size(1500, xs);
+    current_term().ymax = texpic_scaled_size(900, ys);
     return 1;
 }
 
 void PSTRICKS_graphics() {
-    std::fprintf(outfile, "\\begin{pspicture}(0,0)(%u,%u)\n", row().xmax, row().ymax);
+    std::fprintf(outfile, "\\begin{pspicture}(0,0)(%u,%u)\n", current_term().xmax,
+                 current_term().ymax);
     std::fputs("\\tenrm\n", outfile);
     PSTRICKS_inline = false;
     PSTRICKS_after_arrow = false;

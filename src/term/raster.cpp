@@ -43,8 +43,6 @@ const unsigned b_300ppi_pattern[9] = {0xffff, 0x1111, 0xffff, 0x3333, 0x0f0f,
 const int pgm_gray[9] = {7, 1, 6, 5, 4, 3, 2, 1, 7};
 const int ppm_color[11] = {15, 8, 3, 5, 6, 4, 2, 1, 11, 13, 14};
 
-term_entry &row() { return term_tbl[term]; }
-
 void put_byte(int c) { std::fputc(c, outfile); }
 void put_esc(const char *s) {
     put_byte(ESC);
@@ -135,16 +133,16 @@ unsigned tic_of_dpp(int dpp) {
 }
 // The row sizes of the HP rows with a resolution, from the size factors in force now.
 void hp_row_sizes(int dpp) {
-    row().xmax = hp_side(xsize, dpp);
-    row().ymax = hp_side(ysize, dpp);
-    row().v_tic = row().h_tic = tic_of_dpp(dpp);
+    current_term().xmax = hp_side(xsize, dpp);
+    current_term().ymax = hp_side(ysize, dpp);
+    current_term().v_tic = current_term().h_tic = tic_of_dpp(dpp);
 }
 // Font and character size of the DeskJets, by resolution.
 void hp_font(int dpp) {
     unsigned code = dpp <= 2 ? 2 : (dpp == 3 ? 1 : 0);
     b_charsize(code);
-    row().v_char = b_vchar;
-    row().h_char = b_hchar;
+    current_term().v_char = b_vchar;
+    current_term().h_char = b_hchar;
 }
 
 // ---- Compression of the DeskJet 500c raster lines ----
@@ -533,8 +531,8 @@ void HPLJIIinit() { reopen_binary(); }
 void HPLJIIreset() {}
 
 void HPLJIIgraphics() {
-    row().v_char = static_cast<unsigned>((300 / hplj_dpp) / 6);
-    row().h_char = static_cast<unsigned>((300 / hplj_dpp) / 10);
+    current_term().v_char = static_cast<unsigned>((300 / hplj_dpp) / 6);
+    current_term().h_char = static_cast<unsigned>((300 / hplj_dpp) / 10);
     hplj_height = hp_side(ysize, hplj_dpp);
     // Printer font (Latin-1, fixed pitch, 10 cpi, 12 point), 6 lines per inch, and the
     // cursor saved as the origin of texts and raster.
@@ -645,10 +643,10 @@ void HPPJreset() {}
 void HPPJgraphics() {
     static const unsigned sizes[3][4] = {{11, 7, 5, 3}, {21, 13, 10, 6}, {31, 19, 15, 9}};
     const unsigned *s = sizes[hppj_font];
-    row().v_char = s[0];
-    row().h_char = s[1];
-    row().v_tic = s[2];
-    row().h_tic = s[3];
+    current_term().v_char = s[0];
+    current_term().h_char = s[1];
+    current_term().v_tic = s[2];
+    current_term().h_tic = s[3];
     b_charsize(static_cast<unsigned>(hppj_font));
     make_canvas(1712, 1440, 3, false);
 }
@@ -739,10 +737,10 @@ void PBMgraphics() {
     static const unsigned sizes[3][4] = {{11, 7, 5, 5}, {21, 13, 9, 9}, {31, 19, 13, 13}};
     const unsigned *s = sizes[pbm_font - 1];
     b_charsize(static_cast<unsigned>(pbm_font - 1));
-    row().v_char = s[0];
-    row().h_char = s[1];
-    row().v_tic = s[2];
-    row().h_tic = s[3];
+    current_term().v_char = s[0];
+    current_term().h_char = s[1];
+    current_term().v_tic = s[2];
+    current_term().h_tic = s[3];
     static const unsigned planes[3] = {1, 3, 4};
     make_canvas(scaled(480, ysize), scaled(640, xsize), planes[pbm_mode], true);
     if (pbm_mode != 0) b_setlinetype(0);

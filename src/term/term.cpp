@@ -167,11 +167,9 @@ struct file_closer {
 std::unique_ptr<FILE, file_closer> output_file;
 std::string output_name;
 
-term_entry &current() { return term_tbl[term]; }
-
 void reset_current() {
     if (term != 0 && term_init) {
-        current().reset();
+        current_term().reset();
         fflush(outfile);
     }
     // Cleared even when nothing ran, so no trailer is ever written twice.
@@ -211,13 +209,13 @@ void use_standard_output() {
 
 unsigned int device_coord(int64_t v) {
     if (v < 0) return 0;
-    if (v > int64_t(UINT32_MAX)) return UINT32_MAX;
+    if (v > DEVICE_MAX) return unsigned(DEVICE_MAX);
     return unsigned(v);
 }
 
 unsigned int device_coord(double v) {
     if (!(v > 0)) return 0;  // also NaN
-    if (v >= double(UINT32_MAX)) return UINT32_MAX;
+    if (v >= double(DEVICE_MAX)) return unsigned(DEVICE_MAX);
     return unsigned(v);
 }
 
@@ -236,7 +234,7 @@ int change_term(const char *name, int length) {
     if (found < 0) return -1;
     term = found;
     term_init = false;
-    if (interactive) fprintf(stderr, "Terminal type set to '%s'\n", term_tbl[term].name);
+    if (interactive) fprintf(stderr, "Terminal type set to '%s'\n", current_term().name);
     return found;
 }
 
@@ -283,7 +281,7 @@ void set_terminal_cmd() {
     term = set_term(c_token);
     c_token++;
     if (term != 0)
-        current().options();
+        current_term().options();
     else
         term_options.clear();
     if (interactive && !term_options.empty())
@@ -337,33 +335,39 @@ void reopen_binary() {
 void term_reset() { reset_current(); }
 
 void term_end_interrupted_picture() {
-    if (term != 0 && term_init) current().text();
+    if (term != 0 && term_init) current_term().text();
     fflush(outfile);
 }
 
 // ---- The picture contract ----
 
-void term_start_picture(unsigned int *xmax, unsigned int *ymax) {
+int term_prepare_picture(unsigned int *xmax, unsigned int *ymax) {
     if (!term_init) {
-        current().init();
+        current_term().init();
         term_init = true;
     }
     screen_ok = false;
-    term_entry &t = current();
-    if (t.scale(double(xsize), double(ysize))) {
+    term_entry &t = current_term();
+    const int scaling = t.scale(double(xsize), double(ysize));
+    if (scaling) {
         *xmax = t.xmax;
         *ymax = t.ymax;
     } else {
         *xmax = device_coord(std::trunc(double(t.xmax) * double(xsize)));
         *ymax = device_coord(std::trunc(double(t.ymax) * double(ysize)));
     }
-    if (*xmax == 0 || *ymax == 0)
-        int_error("picture has no area at this size; check 'set size'", WITHOUT_CARET);
-    t.graphics();
+    return scaling;
+}
+
+int term_start_picture() {
+    unsigned int xmax, ymax;
+    const int scaling = term_prepare_picture(&xmax, &ymax);
+    current_term().graphics();
+    return scaling;
 }
 
 void term_end_picture() {
-    current().text();
+    current_term().text();
     fflush(outfile);
 }
 
@@ -371,8 +375,11 @@ void term_end_picture() {
 
 void test_term() {
     unsigned int X, Y;
-    term_start_picture(&X, &Y);
-    const term_entry &t = current();
+    term_prepare_picture(&X, &Y);
+    if (X == 0 || Y == 0)
+        int_error("picture has no area at this size; check 'set size'", WITHOUT_CARET);
+    current_term().graphics();
+    const term_entry &t = current_term();
     // Wide signed arithmetic: on a small picture some of these points fall below zero.
     const int64_t x_ = X, y_ = Y;
     const int64_t cx = x_ / 2, cy = y_ / 2, ax = x_ / 4, ay = y_ / 4;
@@ -487,7 +494,7 @@ int null_text_angle(int) { return 0; }
 int null_justify_text(int) { return 0; }
 
 void do_point(unsigned int x_, unsigned int y_, int number) {
-    const term_entry &t = current();
+    const term_entry &t = current_term();
     auto M = [&](int64_t x, int64_t y) { t.move(device_coord(x), device_coord(y)); };
     auto V = [&](int64_t x, int64_t y) { t.vector(device_coord(x), device_coord(y)); };
     const int64_t x = x_, y = y_;
@@ -526,12 +533,12 @@ void do_point(unsigned int x_, unsigned int y_, int number) {
 }
 
 void line_and_point(unsigned int x, unsigned int y, int number) {
-    current().linetype(0);
+    current_term().linetype(0);
     do_point(x, y, number);
 }
 
 void do_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int head) {
-    const term_entry &t = current();
+    const term_entry &t = current_term();
     t.move(sx, sy);
     t.vector(ex, ey);
     if (!head) return;

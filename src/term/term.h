@@ -37,6 +37,9 @@ extern bool term_init;            // current terminal's init has run for the cur
 extern std::string term_options;  // current options, in the form "set terminal NAME" accepts
 extern std::string outstr;        // "STDOUT", or the output file name between single quotes
 
+// The row of the current terminal: the one way renderers and drivers reach it.
+inline term_entry &current_term() { return term_tbl[term]; }
+
 // Selection. change_term returns the row, -1 for no match, -2 for an ambiguous prefix.
 int change_term(const char *name, int length);
 int set_term(int t);
@@ -57,17 +60,20 @@ void term_reset();
 // The recovery point calls this after an interrupt, so a picture cut short is still ended.
 void term_end_interrupted_picture();
 
-// The picture contract for renderers: init if needed, clear screen_ok, offer the size
-// factors (xsize, ysize) to scale, and begin the picture with graphics. Sets *xmax and
-// *ymax to the picture size in device units. Fails without starting a picture if the
-// factors leave no area.
-void term_start_picture(unsigned int *xmax, unsigned int *ymax);
+// The picture contract, the one way every picture starts: init if needed (once per terminal
+// and output), clear screen_ok and offer the size factors (xsize, ysize) to scale. Returns
+// scale's result (nonzero: the driver scaled its own size) and the picture's size in device
+// units. term_start_picture then begins the picture with graphics.
+int term_prepare_picture(unsigned int *xmax, unsigned int *ymax);
+int term_start_picture();
 // Ends the picture: text, then flush outfile. Also what a renderer calls before it
 // reports an error in the middle of a picture.
 void term_end_picture();
 
-// Device coordinates computed in wide arithmetic, clamped into the unsigned range before
-// they are passed to a driver.
+// Device coordinates computed in wide arithmetic are clamped into [0, DEVICE_MAX] before
+// they are passed to a driver: well inside the unsigned range, so that a driver's sums and
+// differences of coordinates cannot wrap. The one clamp of every renderer.
+constexpr int64_t DEVICE_MAX = int64_t{1} << 30;
 unsigned int device_coord(int64_t v);
 unsigned int device_coord(double v);
 

@@ -48,8 +48,6 @@ int TEXDRAW_angle = 0;
 // points after it, where the macros no longer read them.
 bool TEXDRAW_after_arrow = false;
 
-term_entry &row() { return term_tbl[term]; }
-
 void TEXDRAW_endline() {
     if (TEXDRAW_inline) {
         std::fputc('\n', outfile);
@@ -93,8 +91,8 @@ void TEXDRAW_graphics() {
 }
 
 int TEXDRAW_scale(double xs, double ys) {
-    row().xmax = texpic_scaled_size(1500, xs);
-    row().ymax = texpic_scaled_size(900, ys);
+    current_term().xmax = texpic_scaled_size(1500, xs);
+    current_term().ymax = texpic_scaled_size(900, ys);
     return 1;
 }
 

@@ -121,8 +121,6 @@ const tpic_point_type tpic_point[30] = {
     {1, 2, CIRCLE_PLUS_TIMES},
 };
 
-term_entry &row() { return term_tbl[term]; }
-
 unsigned coord(unsigned v) { return v > TPIC_COORD_MAX ? TPIC_COORD_MAX : v; }
 
 void TPIC_write_options() {
@@ -375,8 +373,8 @@ void TPIC_init() {
 }
 
 int TPIC_scale(double xs, double ys) {
-    row().xmax = tex_scaled_size(TPIC_XMAX, xs, TPIC_COORD_MAX);
-    row().ymax = tex_scaled_size(TPIC_YMAX, ys, TPIC_COORD_MAX);
+    current_term().xmax = tex_scaled_size(TPIC_XMAX, xs, TPIC_COORD_MAX);
+    current_term().ymax = tex_scaled_size(TPIC_YMAX, ys, TPIC_COORD_MAX);
     return 1;
 }
 
@@ -386,7 +384,7 @@ void TPIC_graphics() {
         long long w, h, x, y;
         const char *comment;
     };
-    const long long X = row().xmax, Y = row().ymax;
+    const long long X = current_term().xmax, Y = current_term().ymax;
     const head heads[] = {
         {"", X, Y, 0, 0, ""},
         {"% ", X - 876, Y, 876, 0, "trim left margin"},
