@@ -259,7 +259,7 @@ void init_terminal() {
     if (row > 0) {
         num_tokens = c_token = 0;
         try {
-            current().options();
+            current_term().options();
         } catch (const command_abort &) { term_options.clear(); }
     }
 }
