@@ -1,6 +1,8 @@
 // Definitions of the global plot settings with the values a fresh program starts with.
 #include "core/settings.h"
 
+#include "core/helpers.h"
+
 bool autoscale_x = true, autoscale_y = true, autoscale_z = true, autoscale_t = true,
      autoscale_r = true, autoscale_u = true, autoscale_v = true;
 bool autoscale_lx = true, autoscale_ly = true, autoscale_lz = true, autoscale_lt = true,
@@ -60,16 +62,9 @@ std::unique_ptr<user_label> first_label;
 std::unique_ptr<user_arrow> first_arrow;
 tic_definition xticdef, yticdef, zticdef;
 
-// Long lists would otherwise be destroyed by one recursive call per record.
-template <typename T>
-static void release_tail(std::unique_ptr<T> &next) {
-    std::unique_ptr<T> rest = std::move(next);
-    while (rest) rest = std::move(rest->next);
-}
-
-user_label::~user_label() { release_tail(next); }
-user_arrow::~user_arrow() { release_tail(next); }
-tic_mark::~tic_mark() { release_tail(next); }
+user_label::~user_label() { release_list(next); }
+user_arrow::~user_arrow() { release_list(next); }
+tic_mark::~tic_mark() { release_list(next); }
 
 // The words by which show and save name a plot style and a label justification.
 const char *style_word(int style) {

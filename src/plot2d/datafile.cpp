@@ -11,17 +11,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/helpers.h"
 #include "core/util.h"
 #include "expr/internal.h"
 
 udf_entry ydata_func;
 
 namespace {
-
-struct file_closer {
-    void operator()(FILE *f) const { std::fclose(f); }
-};
-using file_ptr = std::unique_ptr<FILE, file_closer>;
 
 int column_value(const char *what) {
     num_value a;

@@ -11,6 +11,7 @@
 #include <numbers>
 #include <string>
 
+#include "core/helpers.h"
 #include "core/settings.h"
 #include "core/util.h"
 #include "settings/format.h"
@@ -33,10 +34,6 @@ unsigned int dev_d(double d) { return device_coord(d); }
 long long len_of(const std::string &s) { return static_cast<long long>(s.size()); }
 long long H() { return current_term().h_char; }
 long long V() { return current_term().v_char; }
-
-bool between(double v, double a, double b) {
-    return a <= b ? (a <= v && v <= b) : (b <= v && v <= a);
-}
 
 double clamp_to(double v, double a, double b) {
     double lo = std::min(a, b), hi = std::max(a, b);

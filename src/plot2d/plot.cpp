@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/helpers.h"
 #include "core/settings.h"
 #include "core/util.h"
 #include "expr/internal.h"
@@ -23,28 +24,14 @@
 std::unique_ptr<curve_plot> first_plot;
 udf_entry plot_func;
 
-curve_plot::~curve_plot() {
-    std::unique_ptr<curve_plot> p = std::move(next);
-    while (p) {
-        std::unique_ptr<curve_plot> n = std::move(p->next);
-        p.reset();
-        p = std::move(n);
-    }
-}
+curve_plot::~curve_plot() { release_list(next); }
 
 namespace {
-
-bool between(double v, double a, double b) {
-    return a <= b ? (a <= v && v <= b) : (b <= v && v <= a);
-}
 
 void widen(double v, double *lo, double *hi) {
     if (v < *lo) *lo = v;
     if (v > *hi) *hi = v;
 }
-
-// A value that single precision cannot hold (or that is not a number) cannot be stored.
-bool fits_float(double v) { return std::isfinite(v) && std::fabs(v) <= FLT_MAX; }
 
 // Widens an empty range: around zero to [-1:1], else by ten per cent outwards. Negative
 // values are widened away from zero on the low side too, so the range never turns round.

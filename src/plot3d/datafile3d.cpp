@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/helpers.h"
 #include "core/util.h"
 #include "expr/internal.h"
 #include "plot2d/datafile.h"
@@ -21,11 +22,6 @@
 bool more_data_fp = false;
 
 namespace {
-
-struct file_closer {
-    void operator()(FILE *f) const { std::fclose(f); }
-};
-using file_ptr = std::unique_ptr<FILE, file_closer>;
 
 constexpr int MAX_3D_COLUMNS = 3;
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/helpers.h"
 #include "core/settings.h"
 #include "core/util.h"
 #include "plot2d/graphics.h"
@@ -53,10 +54,6 @@ void put_text(int64_t x, int64_t y, const std::string &s) {
 [[noreturn]] void render_error(const std::string &msg) {
     term_end_picture();
     int_error(msg, WITHOUT_CARET);
-}
-
-bool between(double v, double a, double b) {
-    return a <= b ? (a <= v && v <= b) : (b <= v && v <= a);
 }
 
 }  // namespace

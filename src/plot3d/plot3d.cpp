@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/helpers.h"
 #include "core/settings.h"
 #include "core/util.h"
 #include "expr/internal.h"
@@ -26,26 +27,10 @@ namespace {
 constexpr long long MAX_SURFACE_POINTS = 10000000;
 constexpr size_t SAVED_TITLE_LIMIT = 255;  // title copied to the later blocks of a file
 
-template <class T>
-void unlink_iteratively(std::unique_ptr<T> &head) {
-    std::unique_ptr<T> p = std::move(head);
-    while (p) {
-        std::unique_ptr<T> n = std::move(p->next);
-        p.reset();
-        p = std::move(n);
-    }
-}
-
-bool between(double v, double a, double b) {
-    return a <= b ? (a <= v && v <= b) : (b <= v && v <= a);
-}
-
 void widen(double v, double *lo, double *hi) {
     if (v < *lo) *lo = v;
     if (v > *hi) *hi = v;
 }
-
-bool fits_float(double v) { return std::isfinite(v) && std::fabs(v) <= FLT_MAX; }
 
 // Out-of-range values are clamped: converting them to float would be undefined.
 float to_float(double v) {
@@ -245,9 +230,9 @@ void function_surface_fits() {
 
 }  // namespace
 
-iso_curve::~iso_curve() { unlink_iteratively(next); }
-contour_line::~contour_line() { unlink_iteratively(next); }
-surface_plot::~surface_plot() { unlink_iteratively(next); }
+iso_curve::~iso_curve() { release_list(next); }
+contour_line::~contour_line() { release_list(next); }
+surface_plot::~surface_plot() { release_list(next); }
 
 std::unique_ptr<iso_curve> iso_alloc(int num) {
     std::unique_ptr<iso_curve> ip(new (std::nothrow) iso_curve);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/helpers.h"
 #include "core/settings.h"
 #include "core/util.h"
 #include "expr/eval.h"
@@ -14,10 +15,7 @@
 
 namespace {
 
-struct file_closer {
-    void operator()(FILE *fp) const { fclose(fp); }
-};
-using save_file = std::unique_ptr<FILE, file_closer>;
+using save_file = file_ptr;
 
 // The dispatcher has left the cursor on the file name.
 save_file take(FILE *fp) {

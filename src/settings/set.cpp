@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/helpers.h"
 #include "core/settings.h"
 #include "core/util.h"
 #include "expr/eval.h"
@@ -46,9 +47,6 @@ int small_int(double d) {
     checked_int(d, &v);
     return v;
 }
-
-// A float setting receives a double only when it fits.
-bool fits_float(double d) { return std::isfinite(d) && std::fabs(d) <= FLT_MAX; }
 
 void clear_marks(tic_definition *def, int kind) {
     free_marklist(def->first_mark);

@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "core/helpers.h"
 #include "core/util.h"
 #include "expr/scanner.h"
 #include "shell/plot.h"
@@ -30,11 +31,6 @@ std::string loaded_name;
 
 int pagelines = 0;
 constexpr int PAGE_LINES = 21;
-
-struct file_closer {
-    void operator()(FILE *f) const { fclose(f); }
-};
-using file_ptr = std::unique_ptr<FILE, file_closer>;
 
 // One line of any length without its line end ("\r\n" counts as one); false at end of file.
 bool read_text_line(FILE *f, std::string &line) {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/util.h"
 #include "expr/eval.h"
 #include "expr/internal.h"
-#include "core/util.h"
 #include "term/bitmap.h"
 #include "term/pcgraph.h"
 #include "term/term.h"

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "core/helpers.h"
 #include "core/settings.h"
 #include "core/util.h"
 #include "term/aifm.h"
@@ -160,11 +161,8 @@ std::string outstr = "STDOUT";
 
 namespace {
 
-struct file_closer {
-    void operator()(FILE *f) const { std::fclose(f); }
-};
 // The file that "set output" opened; outfile points at it (or at standard output).
-std::unique_ptr<FILE, file_closer> output_file;
+file_ptr output_file;
 std::string output_name;
 
 void reset_current() {
