@@ -14,6 +14,9 @@
 #include "core/util.h"
 #include "term/aifm.h"
 #include "term/bitmap.h"
+#ifdef TRELVIX_HAVE_CAIRO
+#include "term/cairo.h"
+#endif
 #include "term/dumb.h"
 #include "term/dxf.h"
 #include "term/emxvga.h"
@@ -27,6 +30,7 @@
 #include "term/raster.h"
 #include "term/texdraw.h"
 #include "term/tpic.h"
+#include "term/unavailable.h"
 
 // clang-format off
 term_entry term_tbl[TERM_COUNT] = {
@@ -151,6 +155,38 @@ term_entry term_tbl[TERM_COUNT] = {
      options_null, EMXVGA_init, EMXVGA_reset, EMXVGA_text, null_scale, EMXVGA_graphics,
      EMXVGA_move, EMXVGA_vector, EMXVGA_linetype, EMXVGA_put_text, EMXVGA_text_angle,
      null_justify_text, do_point, do_arrow},
+    // Rows beyond the first thirty: selection, the list and the options of those stay as
+    // they were.
+#ifdef TRELVIX_HAVE_CAIRO
+    {"png", "PNG image [size W,H] [font \"name\" size] [transparent]", 6391, 4791, 155, 85, 80, 80,
+     PNG_options, PNG_init, PNG_reset, PNG_text, PNG_scale, PNG_graphics,
+     CAIRO_move, CAIRO_vector, CAIRO_linetype, CAIRO_put_text, CAIRO_text_angle,
+     CAIRO_justify_text, CAIRO_point, do_arrow},
+    {"svg", "SVG drawing [size W,H] [font \"name\" size]", 6391, 4791, 155, 85, 80, 80,
+     SVG_options, SVG_init, SVG_reset, SVG_text, SVG_scale, SVG_graphics,
+     CAIRO_move, CAIRO_vector, CAIRO_linetype, CAIRO_put_text, CAIRO_text_angle,
+     CAIRO_justify_text, CAIRO_point, do_arrow},
+    {"pdf", "PDF document [size W,H in inches] [font \"name\" size]", 3591, 2511, 116, 64, 60, 60,
+     PDF_options, PDF_init, PDF_reset, PDF_text, PDF_scale, PDF_graphics,
+     CAIRO_move, CAIRO_vector, CAIRO_linetype, CAIRO_put_text, CAIRO_text_angle,
+     CAIRO_justify_text, CAIRO_point, do_arrow},
+#else
+    // Built without Cairo: the rows are there, and their first picture is refused.
+#define UNAVAILABLE unavailable_entry
+    {"png", "PNG image [size W,H] [font \"name\" size] [transparent]", 6391, 4791, 155, 85, 80, 80,
+     unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, do_point, do_arrow},
+    {"svg", "SVG drawing [size W,H] [font \"name\" size]", 6391, 4791, 155, 85, 80, 80,
+     unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, do_point, do_arrow},
+    {"pdf", "PDF document [size W,H in inches] [font \"name\" size]", 3591, 2511, 116, 64, 60, 60,
+     unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
+     UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
+     null_justify_text, do_point, do_arrow},
+#undef UNAVAILABLE
+#endif
 };
 // clang-format on
 

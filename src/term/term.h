@@ -28,7 +28,8 @@ struct term_entry {
     void (*arrow)(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int head);
 };
 
-constexpr int TERM_COUNT = 30;
+// The thirty classic rows, then png, svg and pdf.
+constexpr int TERM_COUNT = 33;
 constexpr int TERM_OPTIONS_LIMIT = 1024;
 
 extern term_entry term_tbl[TERM_COUNT];

@@ -249,7 +249,8 @@ TEST(shipped_help_file, CoversTheLanguage) {
                                "gpic",    "hp500c",  "hpgl",         "hpljii",      "hpdj",
                                "hppj",    "latex",   "mf",           "mif",         "nec_cp6",
                                "pbm",     "pcl5",    "postscript",   "pslatex",     "pstricks",
-                               "starc",   "texdraw", "tpic",         "vesa",        "vgal"};
+                               "starc",   "texdraw", "tpic",         "vesa",        "vgal",
+                               "png",     "svg",     "pdf"};
     for (const char *t : terminals)
         EXPECT_TRUE(keys.count(std::string("set terminal ") + t)) << "no entry for " << t;
 

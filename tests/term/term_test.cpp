@@ -130,6 +130,9 @@ TEST(change_term, prefixes_select_one_row_or_report_why_not) {
         {"m", -2}, {"mi", 18},    {"mf", 17},     {"dumbx", -1}, {"DUMB", -1}, {"t", -2},
         {"ta", 1}, {"tp", 27},    {"v", -2},      {"vg", 29},    {"post", 22}, {"pslatex", 23},
         {"x", -1}, {"epson", -2}, {"epson_6", 8}, {"hp", -2},    {"hpd", 14},  {"", -2},
+        // The appended rows: "s" now also starts "svg", "p" also "png" and "pdf".
+        {"s", -2}, {"st", 25},    {"starc", 25},  {"sv", 31},    {"svg", 31},  {"p", -2},
+        {"pn", 30}, {"pd", 32},   {"pdf", 32},    {"pdfx", -1},  {"pb", 20},
     };
     int saved = term;
     for (const auto &c : cases) {
@@ -185,12 +188,16 @@ TEST(term_table, rows_keep_their_names_and_sizes) {
         {"tpic", 5000, 3000, 152, 73, 69, 69},
         {"vesa", 640, 480, 11, 7, 4, 4},
         {"vgal", 640, 480, 11, 7, 4, 4},
+        // Appended rows; their sizes follow their options and fonts.
+        {"png", 0, 0, 0, 0, 0, 0},
+        {"svg", 0, 0, 0, 0, 0, 0},
+        {"pdf", 0, 0, 0, 0, 0, 0},
     };
     for (int i = 0; i < TERM_COUNT; i++) {
         const term_entry &t = term_tbl[i];
         EXPECT_STREQ(t.name, rows[i].name) << "row " << i;
         // Drivers rewrite their own sizes at run time (dumb options, pslatex scale).
-        if (i == 2 || i == 23) continue;
+        if (i == 2 || i == 23 || i >= 30) continue;
         EXPECT_EQ(t.xmax, rows[i].xmax) << t.name;
         EXPECT_EQ(t.ymax, rows[i].ymax) << t.name;
         EXPECT_EQ(t.v_char, rows[i].v_char) << t.name;
@@ -228,15 +235,22 @@ TEST(term_table, shared_entries_sit_in_their_rows) {
     const std::vector<bool> uses_null_justify =
         rows({"unknown", "table", "dumb", "epson_180dpi", "epson_60dpi", "epson_lx800", "hp500c",
               "hpgl", "hpljii", "hpdj", "hppj", "nec_cp6", "pbm", "starc", "vesa", "vgal"});
+#ifdef TRELVIX_HAVE_CAIRO
     const std::vector<bool> uses_do_point =
         rows({"aifm", "dxf", "epson_180dpi", "epson_60dpi", "hp500c", "hpgl", "hppj", "pcl5",
               "vesa", "vgal"});
+#else
+    // Without Cairo the png, svg and pdf rows keep the shared symbols of the unbuilt rows.
+    const std::vector<bool> uses_do_point =
+        rows({"aifm", "dxf", "epson_180dpi", "epson_60dpi", "hp500c", "hpgl", "hppj", "pcl5",
+              "vesa", "vgal", "png", "svg", "pdf"});
+#endif
     const std::vector<bool> uses_line_and_point =
         rows({"epson_lx800", "gpic", "hpljii", "hpdj", "mf", "mif", "nec_cp6", "starc"});
     const std::vector<bool> uses_do_arrow =
         rows({"aifm", "dxf", "epson_180dpi", "epson_60dpi", "epson_lx800", "hp500c", "hpgl",
               "hpljii", "hpdj", "hppj", "mif", "nec_cp6", "pbm", "pcl5", "postscript", "pslatex",
-              "starc", "vesa", "vgal"});
+              "starc", "vesa", "vgal", "png", "svg", "pdf"});
     for (int i = 0; i < TERM_COUNT; i++) {
         const term_entry &t = term_tbl[i];
         const size_t k = size_t(i);
