@@ -4,6 +4,8 @@
 // errno and the floating-point status flags once the evaluation has run.
 #include "expr/internal.h"
 
+#include "expr/complex_arith.h"
+
 #include <cerrno>
 #include <cfenv>
 #include <cmath>
@@ -42,12 +44,6 @@ void clear_fault_flags() { std::feclearexcept(FAULT_FLAGS); }
 
 int32_t wrap(uint32_t u) { return static_cast<int32_t>(u); }
 uint32_t as_u(int32_t i) { return static_cast<uint32_t>(i); }
-uint32_t magnitude_u(int32_t i) { return i < 0 ? 0u - as_u(i) : as_u(i); }
-
-// |a| without the overflow of re*re + im*im for large parts.
-double modulus(const num_value *v) {
-    return v->kind == NUM_INT ? std::fabs(double(v->ival)) : std::hypot(v->re, v->im);
-}
 
 // a**e modulo 2^32, in O(log e) steps.
 uint32_t ipow(uint32_t base, uint32_t e) {
@@ -429,13 +425,9 @@ inline void op_div(int &sp) {
         }
         return;
     }
-    double d = br * br + bi * bi;
-    if (d == 0.0) {
-        undefined = true;
-        set_complex(a, 0.0, 0.0);
-    } else {
-        set_complex(a, (ar * br + ai * bi) / d, (ai * br - ar * bi) / d);
-    }
+    // Scaled, so neither the squared modulus nor the products overflow or underflow.
+    cplx_result q = complex_divide(ar, ai, br, bi);
+    set_complex(a, q.re, q.im);
 }
 
 [[noreturn, gnu::cold, gnu::noinline]] void undefined_variable(const udv_entry *udv, int sp) {
@@ -540,35 +532,13 @@ int f_power(argument *) {
         }
         return 1;
     }
-    if (b.kind == NUM_INT) {
-        double e = double(magnitude_u(b.ival));
-        double m = a.im == 0.0 ? std::pow(a.re, e) : std::pow(modulus(&a), e);
-        if (b.ival < 0) {
-            if (m == 0.0)
-                undefined = true;
-            else
-                m = 1.0 / m;
-        }
-        if (a.im == 0.0) {
-            push_complex(m, 0.0);
-        } else {
-            double theta = angle(&a) * double(b.ival);
-            push_complex(m * std::cos(theta), m * std::sin(theta));
-        }
-        return 1;
+    cplx_result r = b.kind == NUM_INT ? complex_int_power(re_of(&a), im_of(&a), b.ival)
+                                      : complex_power(re_of(&a), im_of(&a), b.re, b.im);
+    if (r.undef) {
+        undefined = true;
+        r.re = r.im = 0.0;
     }
-    double mod_a = modulus(&a), ang = angle(&a);
-    double m = std::pow(mod_a, std::fabs(b.re));
-    if (b.re < 0.0) {
-        if (m == 0.0)
-            undefined = true;
-        else
-            m = 1.0 / m;
-    }
-    m *= std::exp(-b.im * ang);
-    // The logarithm of a zero base is a library error that makes the result undefined.
-    double theta = b.re * ang + b.im * std::log(mod_a);
-    push_complex(m * std::cos(theta), m * std::sin(theta));
+    push_complex(r.re, r.im);
     return 1;
 }
 

@@ -1,6 +1,10 @@
-// Special functions: Lanczos log-gamma, incomplete gamma by series and continued fraction,
-// incomplete beta by continued fraction, a combined congruential generator, and rational
-// approximations for the inverse error function.
+// Special functions: the C library's error, gamma and log-gamma functions; the regularized
+// incomplete gamma and beta functions by series and continued fractions whose prefactors
+// are formed from Stirling's series so that large parameters keep full precision
+// (Temme's and DiDonato & Morris's way of writing them); the normal distribution with its
+// argument carried in two doubles (Cody); a combined congruential generator; and the
+// inverses of erf and of the normal distribution, rational starting values refined by
+// Halley steps.
 #include "expr/specfun.h"
 
 #include <cfloat>
@@ -12,20 +16,6 @@ namespace specfun {
 int signgam = 1;
 
 namespace {
-
-constexpr double a[9] = {
-    0.9999999999998099,   676.5203681218851,     -1259.1392167224028,
-    771.3234287776531,    -176.6150291621406,    12.507343278686905,
-    -0.13857109526572012, 9.984369578019572e-06, 1.5056327351493116e-07,
-};
-
-constexpr double EPS = 1.1920928955078125e-07;       // 2^-23
-constexpr double FLT_BOUND = 3.402823466385288e+38;  // rescaling bound of the fraction
-constexpr double LN_SQRT_2PI = 0.9189385332046726;
-constexpr double LN_PI = 1.1447298858494002;
-
-// exp of anything below this is no longer a normal double.
-const double UNDERFLOW_EXP = std::log(DBL_MIN);
 
 constexpr int32_t Xm1 = 2147483563, Xm2 = 2147483399;
 constexpr int32_t Xa1 = 40014, Xa2 = 40692;
@@ -44,130 +34,256 @@ constexpr double f0 = -6.266786, f1 = 4.666263, f2 = -2.962883;
 constexpr double g0 = 0.0001851159, g1 = -0.002028152, g2 = -0.1498384, g3 = 0.01078639;
 constexpr double h0 = 0.09952975, h1 = 0.5211733, h2 = -0.06888301;
 
+constexpr double TWO_OVER_SQRT_PI = 1.1283791670955126;
+constexpr double INV_SQRT_2PI = 0.3989422804014327;
+constexpr double SQRT_2PI = 2.5066282746310007;
+constexpr double SQRT1_2 = 0.7071067811865476;
+constexpr double SQRT1_2_LO = -4.8336466567264565e-17;  // 1/sqrt(2) - SQRT1_2
+
+// Iterations allowed to a series or continued fraction; both need about 10 sqrt(a) at
+// parameters a near the argument.
+constexpr int MAX_TERMS = 2000000;
+
 // The tail formula in terms of w = sqrt(-ln(1 - z^2)); shared by both inverses.
 double inverse_tail(double w) {
     double v = 1.0 / w;
     return w + w * (g0 + ((g3 * v + g2) * v + g1) * v / (((v + h2) * v + h1) * v + h0));
 }
 
+// The rational approximations to erf^-1, good to about 1e-7: the starting value.
+double inverse_erf_start(double z) {
+    if (z <= 0.85) {
+        double z2 = z * z;
+        return z + z * (b0 + a1 * z2 / (b1 + z2 + a2 / (b2 + z2 + a3 / (b3 + z2))));
+    }
+    // (1 - z) z + (1 - z) is 1 - z^2 without the cancellation near 1.
+    double w = std::sqrt(-std::log((1 - z) * z + (1 - z)));
+    if (w <= 2.5)
+        return (c0 + ((c3 * w + c2) * w + c1) * w / (((w + d2) * w + d1) * w + d0)) * w + w;
+    if (w < 4) return (e0 + ((e3 * w + e2) * w + e1) * w / (((w + f2) * w + f1) * w + f0)) * w + w;
+    return inverse_tail(w);
+}
+
+bool is_pole(double x) { return x <= 0 && x == std::floor(x); }
+
+// mu - ln(1 + mu) for mu > -1, without the cancellation near 0: with s = mu/(2 + mu),
+// ln(1 + mu) = 2 atanh s, and mu - 2s = mu s exactly.
+double log1pmx_neg(double mu) {
+    if (mu > -0.5 && mu < 1.0) {
+        double s = mu / (2.0 + mu), s2 = s * s;
+        double term = s * s2, sum = 0.0;
+        for (int k = 3; k < 200; k += 2) {
+            double t = term / k;
+            sum += t;
+            if (std::fabs(t) <= std::fabs(sum) * 1e-17) break;
+            term *= s2;
+        }
+        return mu * s - 2.0 * sum;
+    }
+    return mu - std::log1p(mu);
+}
+
+// ln of Gamma*(a) = Gamma(a) / (sqrt(2 pi) a^(a - 1/2) e^-a), Stirling's series; a >= 10.
+double stirling_corr(double a) {
+    double r = 1.0 / a, r2 = r * r;
+    return r * (1.0 / 12 +
+                r2 * (-1.0 / 360 +
+                      r2 * (1.0 / 1260 +
+                            r2 * (-1.0 / 1680 +
+                                  r2 * (1.0 / 1188 +
+                                        r2 * (-691.0 / 360360 +
+                                              r2 * (1.0 / 156 + r2 * (-3617.0 / 122400))))))));
+}
+
+constexpr double STIRLING_FROM = 10.0;
+
+// x^a e^-x / Gamma(a + 1), the prefactor of both forms of P(a, x).
+double gamma_prefactor(double a, double x) {
+    if (a < STIRLING_FROM) {
+        double la = a * std::log(x);
+        if (la > -700 && la < 700 && x < 700)
+            return std::pow(x, a) * std::exp(-x) / std::tgamma(a + 1);
+        double l = la - x - std::lgamma(a + 1);
+        return l < -746 ? 0.0 : std::exp(l);
+    }
+    // (x/a)^a e^(a - x) / (sqrt(2 pi a) Gamma*(a)), the exponent -a (mu - ln(1 + mu)).
+    double mu = (x - a) / a;
+    double e = -a * log1pmx_neg(mu) - stirling_corr(a);
+    if (e < -746) return 0.0;
+    return std::exp(e) / std::sqrt(2 * M_PI * a);
+}
+
+// The incomplete beta function runs in extended precision: near the switch between the
+// fraction and its complement the fraction's first denominators cancel to about
+// (a + 1 - (a + b) x) / (a + 1), and 1 - x itself must keep the bits of a small x.
+using ldouble = long double;
+
+ldouble stirling_corr_l(ldouble a) {
+    ldouble r = 1 / a, r2 = r * r;
+    return r * (1.0L / 12 +
+                r2 * (-1.0L / 360 +
+                      r2 * (1.0L / 1260 +
+                            r2 * (-1.0L / 1680 +
+                                  r2 * (1.0L / 1188 +
+                                        r2 * (-691.0L / 360360 +
+                                              r2 * (1.0L / 156 + r2 * (-3617.0L / 122400))))))));
+}
+
+ldouble log1pmx_neg_l(ldouble mu) {
+    if (mu > -0.5L && mu < 1.0L) {
+        ldouble s = mu / (2 + mu), s2 = s * s;
+        ldouble term = s * s2, sum = 0;
+        for (int k = 3; k < 300; k += 2) {
+            ldouble t = term / k;
+            sum += t;
+            if (std::fabs(t) <= std::fabs(sum) * 1e-21L) break;
+            term *= s2;
+        }
+        return mu * s - 2 * sum;
+    }
+    return mu - std::log1p(mu);
+}
+
+// x^a y^b / B(a, b) with y = 1 - x, the prefactor of the incomplete beta fraction.
+ldouble beta_prefactor(ldouble a, ldouble b, ldouble x, ldouble y) {
+    if (a < STIRLING_FROM && b < STIRLING_FROM) {
+        ldouble l = a * std::log(x) + b * std::log(y);
+        if (l > -700)
+            return std::pow(x, a) * std::pow(y, b) * std::tgamma(a + b) /
+                   (std::tgamma(a) * std::tgamma(b));
+        l += std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b);
+        return l < -746 ? 0 : std::exp(l);
+    }
+    if (a >= STIRLING_FROM && b >= STIRLING_FROM) {
+        // sqrt(ab / (2 pi (a+b))) (x/x0)^a (y/y0)^b Gamma*(a+b) / (Gamma*(a) Gamma*(b)) with
+        // x0 = a/(a+b); a mu1 + b mu2 = 0, so only the second-order parts of the logs stay.
+        ldouble t = b * x - a * y;  // (a + b) x - a
+        ldouble e = -a * log1pmx_neg_l(t / a) - b * log1pmx_neg_l(-t / b) + stirling_corr_l(a + b) -
+                    stirling_corr_l(a) - stirling_corr_l(b);
+        if (e < -746) return 0;
+        return std::exp(e) * std::sqrt(a / (a + b) * b / (2 * 3.14159265358979323846L));
+    }
+    // One small parameter: the prefactor is symmetric in (a, x) and (b, y), so let a be it.
+    if (a >= STIRLING_FROM) {
+        std::swap(a, b);
+        std::swap(x, y);
+    }
+    // (x(a+b))^a e^(-a) / Gamma(a) (1 + mu2)^b sqrt(b/(a+b)) Gamma*(a+b)/Gamma*(b),
+    // mu2 = (a y - b x) / b.
+    ldouble t = a * y - b * x;
+    ldouble e = a * std::log(x * (a + b)) - a + t - b * log1pmx_neg_l(t / b) +
+                stirling_corr_l(a + b) - stirling_corr_l(b) - std::lgamma(a);
+    if (e < -746) return 0;
+    return std::exp(e) * std::sqrt(b / (a + b));
+}
+
+// The continued fraction of I_x(a, b) (modified Lentz), or -1 without convergence.
+ldouble beta_fraction(ldouble a, ldouble b, ldouble x, ldouble y) {
+    const ldouble tiny = 1e-300L;
+    ldouble qab = a + b, qap = a + 1, qam = a - 1;
+    // 1 - (a + b) x / (a + 1), written as (a y - b x + 1) / (a + 1) with y = 1 - x.
+    ldouble c = 1, d = (a * y - b * x + 1) / qap;
+    if (std::fabs(d) < tiny) d = tiny;
+    d = 1 / d;
+    ldouble h = d;
+    for (int m = 1; m <= MAX_TERMS; m++) {
+        ldouble m2 = 2.0L * m;
+        ldouble aa = m * (b - m) * x / ((qam + m2) * (a + m2));
+        d = 1 + aa * d;
+        if (std::fabs(d) < tiny) d = tiny;
+        c = 1 + aa / c;
+        if (std::fabs(c) < tiny) c = tiny;
+        d = 1 / d;
+        h *= d * c;
+        aa = -(a + m) * (qab + m) * x / ((a + m2) * (qap + m2));
+        d = 1 + aa * d;
+        if (std::fabs(d) < tiny) d = tiny;
+        c = 1 + aa / c;
+        if (std::fabs(c) < tiny) c = tiny;
+        d = 1 / d;
+        ldouble del = d * c;
+        h *= del;
+        if (std::fabs(del - 1) < 1e-19L) return h;
+    }
+    return -1;
+}
+
+// I_x(a, b) by the fraction, which converges fast for x below the mean.
+ldouble ibeta_direct(ldouble a, ldouble b, ldouble x, ldouble y) {
+    ldouble f = beta_prefactor(a, b, x, y);
+    if (f == 0) return 0;
+    ldouble h = beta_fraction(a, b, x, y);
+    return h < 0 ? -1 : f * h / a;
+}
+
+// Phi(x) = erfc(-x/sqrt 2)/2 with -x/sqrt 2 = t + lo in two doubles: in the far tail the
+// rounding of t alone would cost 2 t^2 ulps.
+double normal_cdf(double x) {
+    double t = -x * SQRT1_2;
+    double r = std::erfc(t);
+    if (std::fabs(t) < 40) {
+        double lo = std::fma(-x, SQRT1_2, -t) - x * SQRT1_2_LO;
+        r -= lo * TWO_OVER_SQRT_PI * std::exp(-t * t);
+    }
+    return 0.5 * r;
+}
+
 }  // namespace
 
 double lngamma(double x) {
     signgam = 1;
-    if (std::isinf(x)) return HUGE_VAL;
-    return x <= 0 ? lgamneg(x) : lgampos(x);
-}
-
-double lgampos(double x) {
-    double s = a[0];
-    for (int i = 1; i < 9; i++) s += a[i] / (x + (i - 1));
-    double t = x + 6.5;
-    return std::log(s) + LN_SQRT_2PI - t + (x - 0.5) * std::log(t);
-}
-
-double lgamneg(double x) {
-    // sin(pi x) through the exact remainder mod 2: pi*x itself loses the fraction of a large
-    // x, which would hide the poles at big negative integers.
-    double s = std::sin(PI_VALUE * std::fmod(x, 2.0));
-    if (std::fabs(s) < EPS) {
-        return HUGE_VAL;  // a pole: ln 0
-    }
-    if (s < 0) {
-        s = -s;
-        signgam = -1;
-    }
-    return LN_PI - lgampos(1.0 - x) - std::log(s);
+    if (std::isinf(x) || is_pole(x)) return HUGE_VAL;
+    int sign = 1;
+    double l = ::lgamma_r(x, &sign);
+    signgam = sign < 0 ? -1 : 1;
+    return l;
 }
 
 double igamma(double a, double x) {
-    if (x < 0 || a <= 0) return -1;
+    if (!(x >= 0) || !(a > 0) || std::isinf(a)) return -1;
     if (x == 0) return 0;
     if (std::isinf(x)) return 1;
-    double L = a * std::log(x) - x - lngamma(a + 1);
-
-    if (x > 1 && x >= a + 2) {
-        // Continued fraction for the upper part Q; below the bound Q vanishes next to 1.
-        if (L < UNDERFLOW_EXP) return 1;
-        double F = std::exp(L);
-        double y = 1 - a, z = x + y + 1;
-        double p1 = 1, q1 = x, p2 = x + 1, q2 = z * x;
-        double f = p2 / q2;
-        for (int i = 1; i <= 100; i++) {
-            y += 1;
-            z += 2;
-            double c = y * i;
-            double p = p2 * z - p1 * c;
-            double q = q2 * z - q1 * c;
-            if (q != 0) {
-                double r = p / q;
-                if (std::fabs(f - r) <= std::fmin(r * EPS, EPS)) return 1 - a * F * r;
-                f = r;
-            }
-            p1 = p2;
-            q1 = q2;
-            p2 = p;
-            q2 = q;
-            if (std::fabs(p) >= FLT_BOUND) {
-                p1 /= FLT_BOUND;
-                q1 /= FLT_BOUND;
-                p2 /= FLT_BOUND;
-                q2 /= FLT_BOUND;
-            }
+    double d = gamma_prefactor(a, x);
+    if (x < a + 1) {
+        // P = d (1 + x/(a+1) + x^2/((a+1)(a+2)) + ...); below the smallest double it fails.
+        if (d == 0) return -1;
+        double term = 1, sum = 1;
+        for (int n = 1; n <= MAX_TERMS; n++) {
+            term *= x / (a + n);
+            sum += term;
+            if (term <= sum * 1e-17) return d * sum;
         }
         return -1;
     }
-
-    if (L < UNDERFLOW_EXP) return -1;  // P itself underflows
-    double F = std::exp(L);
-    double r = a, c = 1, s = 1;
-    for (int i = 0; i <= 100; i++) {
-        r += 1;
-        c *= x / r;
-        s += c;
-        if (c < s * EPS) return s * F;
+    if (d == 0) return 1;
+    // Q = a d / (x + 1 - a - 1(1 - a)/(x + 3 - a - 2(2 - a)/(x + 5 - a - ...))), Lentz.
+    const double tiny = 1e-300;
+    double bb = x + 1 - a, c = 1 / tiny, dd = 1 / bb, h = dd;
+    for (int i = 1; i <= MAX_TERMS; i++) {
+        double an = -i * (i - a);
+        bb += 2;
+        dd = an * dd + bb;
+        if (std::fabs(dd) < tiny) dd = tiny;
+        c = bb + an / c;
+        if (std::fabs(c) < tiny) c = tiny;
+        dd = 1 / dd;
+        double del = dd * c;
+        h *= del;
+        if (std::fabs(del - 1) < 3e-16) return 1 - a * d * h;
     }
     return -1;
 }
 
 double ibeta(double a, double b, double x) {
-    if (a <= 0 || b <= 0 || x < 0 || x > 1) return -1;
+    if (!(a > 0) || !(b > 0) || !(x >= 0) || !(x <= 1) || std::isinf(a) || std::isinf(b)) return -1;
     if (x == 0 || x == 1) return x;
-    if (a < (a + b) * x) {
-        double r = confrac(b, a, 1 - x);
-        return r < 0 ? -1 : 1 - r;
+    ldouble y = 1 - ldouble(x);
+    if (x * (a + b + 2) < a + 1) {
+        ldouble r = ibeta_direct(a, b, x, y);
+        return r == 0 ? -1 : double(r);  // 0 only when the prefactor underflowed
     }
-    double r = confrac(a, b, x);
-    return r == 0 ? -1 : r;  // 0 only when the prefactor underflowed
-}
-
-double confrac(double a, double b, double x) {
-    double l = a * std::log(x) + lngamma(a + b) + b * std::log(1 - x) - lngamma(a + 1) - lngamma(b);
-    if (l < UNDERFLOW_EXP) return 0;
-    double F = std::exp(l);
-    double A_lo = 0, B_lo = 1, A_hi = F, B_hi = 1, f = F;
-    for (int i = 0; i <= 100; i++) {
-        int j = i + 1;
-        double p = a + 2 * i + 1;
-        double d1 = -(a + i) * (a + b + i) * x / p / (p - 1);
-        double d2 = (b - j) * j * x / p / (p + 1);
-        A_lo = A_hi + d1 * A_lo;
-        B_lo = B_hi + d1 * B_lo;
-        A_hi = A_lo + d2 * A_hi;
-        B_hi = B_lo + d2 * B_hi;
-        if (std::fabs(B_hi) < EPS) B_hi = 0;
-        if (B_hi != 0) {
-            // Rescale so the denominator stays 1: left alone it decays below EPS for larger
-            // a and b, and the zero test above would then wreck a converging fraction.
-            A_lo /= B_hi;
-            B_lo /= B_hi;
-            A_hi /= B_hi;
-            B_hi = 1;
-            double r = A_hi;
-            if (std::fabs(r - f) < std::fabs(r) * EPS) return r;
-            f = r;
-        }
-    }
-    return -1;
+    ldouble r = ibeta_direct(b, a, y, x);
+    return r < 0 ? -1 : double(1 - r);
 }
 
 double ranf(double init) {
@@ -190,60 +306,62 @@ double ranf(double init) {
 double inverse_error_func(double x) {
     double sigma = x <= 0 ? -1 : 1;
     double z = std::fabs(x);
-    double f;
-    if (z <= 0.85) {
-        double z2 = z * z;
-        f = z + z * (b0 + a1 * z2 / (b1 + z2 + a2 / (b2 + z2 + a3 / (b3 + z2))));
-    } else {
-        // (1 - z) z + (1 - z) is 1 - z^2 without the cancellation near 1.
-        double w = std::sqrt(-std::log((1 - z) * z + (1 - z)));
-        if (w <= 2.5)
-            f = (c0 + ((c3 * w + c2) * w + c1) * w / (((w + d2) * w + d1) * w + d0)) * w + w;
-        else if (w < 4)
-            f = (e0 + ((e3 * w + e2) * w + e1) * w / (((w + f2) * w + f1) * w + f0)) * w + w;
-        else
-            f = inverse_tail(w);
+    double y = inverse_erf_start(z);
+    // Halley steps on erf(y) = z, or on erfc(y) = 1 - z (exact) above 1/2 where the
+    // residual of erf would be lost; erf'' / erf' = -2y either way.
+    for (int i = 0; i < 2; i++) {
+        double fp = TWO_OVER_SQRT_PI * std::exp(-y * y);
+        if (fp == 0) break;
+        double delta = z <= 0.5 ? (std::erf(y) - z) / fp : -(std::erfc(y) - (1 - z)) / fp;
+        y -= delta / (1 + y * delta);
     }
-    return sigma * f;
+    return sigma * y;
 }
 
 double inverse_normal_func(double p) {
+    // Near the centre the residual of Phi would be lost against 1/2: there 2p - 1 is exact
+    // and erf^-1 keeps its relative precision.
+    if (p >= 0.25 && p <= 0.75) return M_SQRT2 * inverse_error_func(2 * p - 1);
+    if (p > 0.5) return -inverse_normal_func(1 - p);  // 1 - p is exact
+    double y;
     if (p <= eps) {
         double t = 2 * p;
-        return -sqrt2 * inverse_tail(std::sqrt(-std::log(t - t * t + t)));
+        y = -sqrt2 * inverse_tail(std::sqrt(-std::log(t - t * t + t)));
+    } else {
+        y = -sqrt2 * inverse_erf_start(1 - 2 * p);
     }
-    return -sqrt2 * inverse_error_func(1 - 2 * p);
+    // Halley steps on Phi(y) = p; Phi'' / Phi' = -y.
+    for (int i = 0; i < 2; i++) {
+        double fp = INV_SQRT_2PI * std::exp(-0.5 * y * y);
+        if (fp == 0) break;
+        double delta = (normal_cdf(y) - p) / fp;
+        y -= delta / (1 + 0.5 * y * delta);
+    }
+    return y;
 }
 
-namespace {
-
-// P(0.5, x^2), the core of the error function family. Past 27 the routine's answer is 1
-// anyway (the fraction's prefactor underflows); deciding early keeps x^2 from overflowing.
-double p_half(double x) { return std::fabs(x) > 27 ? 1 : igamma(0.5, x * x); }
-
-}  // namespace
-
 double erf_value(double x, bool &undef) {
-    double p = p_half(x);
-    undef = p < 0;
-    return x < 0 ? -p : p;
+    undef = std::isnan(x);
+    return std::erf(x);
 }
 
 double erfc_value(double x, bool &undef) {
-    double p = p_half(x);
-    undef = p < 0;
-    return x < 0 ? 1 + p : 1 - p;
+    undef = std::isnan(x);
+    return std::erfc(x);
 }
 
 double norm_value(double x, bool &undef) {
-    double e = erf_value(x * 0.7071067811865476, undef);
-    return 0.5 * (1 + e);
+    undef = std::isnan(x);
+    return undef ? 0 : normal_cdf(x);
 }
 
 double gamma_value(double x, bool &undef) {
-    double l = lngamma(x);
-    undef = !(l <= 88);  // also catches the poles (infinite) and NaN
-    return undef ? 0 : signgam * std::exp(l);
+    // Poles, and arguments whose gamma lies beyond the value limit, have no value.
+    undef = !(x <= 171.7) || is_pole(x);
+    if (undef) return 0;
+    double g = std::tgamma(x);
+    undef = !(std::fabs(g) <= RESULT_LIMIT);
+    return undef ? 0 : g;
 }
 
 double lgamma_value(double x, bool &undef) {
@@ -271,8 +389,7 @@ double inverf_value(double x, bool &undef) {
 }
 
 double invnorm_value(double p, bool &undef) {
-    if (!(std::fabs(p) < 1) || p <= 0) {
-        // p <= 0 has no real logarithm in the tail formula.
+    if (!(p > 0 && p < 1)) {
         undef = true;
         return 0;
     }

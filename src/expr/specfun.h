@@ -28,13 +28,10 @@ namespace specfun {
 
 extern int signgam;  // sign of gamma(x), set by every lngamma
 
-double lngamma(double x);                      // ln|gamma(x)|; sets signgam
-double lgampos(double x);                      // Lanczos series, x > 0
-double lgamneg(double x);                      // reflection, x <= 0
-double igamma(double a, double x);             // P(a, x), or -1 on failure
-double ibeta(double a, double b, double x);    // I_x(a, b), or -1 on failure
-double confrac(double a, double b, double x);  // continued fraction of ibeta, or -1
-double ranf(double init);                      // next number in (0, 1); init < 0 restarts
+double lngamma(double x);                    // ln|gamma(x)|; sets signgam
+double igamma(double a, double x);           // P(a, x), or -1 on failure
+double ibeta(double a, double b, double x);  // I_x(a, b), or -1 on failure
+double ranf(double init);                    // next number in (0, 1); init < 0 restarts
 double inverse_error_func(double x);
 double inverse_normal_func(double p);
 

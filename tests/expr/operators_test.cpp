@@ -52,13 +52,15 @@ const op_case op_cases[] = {
     {"3**-21", CMPLX, 0, 1.0 / 10460353203.0, 0},  // 3^21 does not fit in 32 bits
     {"0**-1", UNDEF, 0, 0, 0},
     {"2**0.5", CMPLX, 0, 1.4142135623730951, 0},
-    {"{0,1}**2", CMPLX, 0, -1, 1.2246467991473532e-16},
+    {"{0,1}**2", CMPLX, 0, -1, 0},  // exact, not through the polar form
     {"{-2,0}**3", CMPLX, 0, -8, 0},
     {"{2,0}**-1", CMPLX, 0, 0.5, 0},
     {"{0,0}**-1", UNDEF, 0, 0, 0},
     {"(-8)**(1.0/3)", CMPLX, 0, 1.0, 1.7320508075688772},
     {"2**{0,1}", CMPLX, 0, 0.7692389013639721, 0.6389612763136348},
-    {"0**0.5", UNDEF, 0, 0, 0},  // the logarithm of the zero base
+    {"0**0.5", CMPLX, 0, 0, 0},  // 0 to a positive power
+    {"0.0**0.0", CMPLX, 0, 1, 0},
+    {"0**-0.5", UNDEF, 0, 0, 0},
     {"10.0**400", UNDEF, 0, 0, 0},
     // precedence and associativity
     {"2**3**2", INT, 512, 0, 0},

@@ -30,7 +30,6 @@ void expect_close(double got, double want, double rel, const char *what, double 
 }  // namespace
 
 TEST(LogGamma, MatchesReferenceValues) {
-    // The Lanczos series with g = 7 and nine terms is good to about 1e-15.
     const ref1 cases[] = {
         {1.0, 0.0},
         {2.0, 0.0},
@@ -60,8 +59,9 @@ TEST(Gamma, ValuesAndSigns) {
         {1.5, 0.886226925452758},
         {1.0 / 3.0, 2.678938534707748},
         {10.1, 454760.7514415857},
-        {34.0, 8.683317618811887e+36},  // 33!, ln gamma = 85.05 still below 88
-        {-0.5, -3.544907701811032},     // -2 sqrt(pi): the reflection gives the sign
+        {34.0, 8.683317618811887e+36},      // 33!
+        {5.9e-39, 1.6949152542372882e+38},  // ln gamma = 88.03, still inside the value limit
+        {-0.5, -3.544907701811032},         // -2 sqrt(pi): the reflection gives the sign
         {-1.5, 2.3632718012073544},
         {-2.5, -0.9453087204829417},
     };
@@ -100,11 +100,10 @@ TEST(IncompleteGamma, SeriesAndContinuedFraction) {
     struct ref2 {
         double a, x, want;
     };
-    // x < a + 2 takes the series, x > 1 and x >= a + 2 the fraction; both stop at a relative
-    // step of 2^-23, so they are good to a few times 1e-7.
+    // x < a + 1 takes the series, the others the continued fraction of the complement.
     const ref2 cases[] = {
         {1, 1, 0.6321205588285577},  // 1 - 1/e
-        {3, 2, 0.3233235838169364},   {10, 3, 0.0011024881301153755},
+        {3, 2, 0.3233235838169364},   {10, 3, 0.0011024881301154797},
         {5, 10, 0.9707473119230389},  {0.5, 4, 0.9953222650189527},  // erf(2)
         {30, 39, 0.9408827202764667},  // x > 38 with a large a is not 1
         {40, 45, 0.7916181799674082}, {2, 1e6, 1.0},
@@ -113,7 +112,7 @@ TEST(IncompleteGamma, SeriesAndContinuedFraction) {
         bool u = true;
         double got = igamma_value(c.a, c.x, u);
         EXPECT_FALSE(u) << c.a << "," << c.x;
-        EXPECT_NEAR(got, c.want, 5e-7 * c.want) << "igamma(" << c.a << "," << c.x << ")";
+        EXPECT_NEAR(got, c.want, 1e-14 * c.want) << "igamma(" << c.a << "," << c.x << ")";
     }
     EXPECT_EQ(igamma(2, 0), 0.0);
 }
@@ -146,13 +145,14 @@ TEST(IncompleteBeta, MatchesExactSums) {
         {0.5, 0.5, 0.25, 1.0 / 3.0},          // (2/pi) asin(sqrt x)
         {50, 50, 0.5, 0.5},                   // needs a rescaled fraction
         {100, 100, 0.52, 0.7140328471877412},
-        {1, 1000.5, 0.9, 1.0},  // complement of an underflowed fraction
+        {1, 1000.5, 0.9, 1.0},                  // complement of an underflowed fraction
+        {0.001, 1, 0.001, 0.9931160484209338},  // x^a: the fraction near its switch point
     };
     for (const auto &c : cases) {
         bool u = true;
         double got = ibeta_value(c.a, c.b, c.x, u);
         EXPECT_FALSE(u) << c.a << "," << c.b << "," << c.x;
-        EXPECT_NEAR(got, c.want, 1e-6 * c.want + 1e-15)
+        EXPECT_NEAR(got, c.want, 1e-14 * c.want + 1e-16)
             << "ibeta(" << c.a << "," << c.b << "," << c.x << ")";
     }
 }
@@ -161,10 +161,9 @@ TEST(IncompleteBeta, FailuresAreUndefined) {
     struct args {
         double a, b, x;
     };
-    // Bad parameters; I_1e-6(1000.5, 1) = 1e-6003 underflows; (0.001, 1, 0.001) takes the
-    // complement, whose fraction does not converge in 101 steps: that must not come back as 1 - (-1).
-    const args cases[] = {{0, 1, 0.5},       {1, -1, 0.5},      {1, 1, 2},  {1, 1, -0.1},
-                          {1000.5, 1, 1e-6}, {0.001, 1, 0.001}, {1, 1, NAN}};
+    // Bad parameters; I_1e-6(1000.5, 1) = 1e-6003 underflows.
+    const args cases[] = {{0, 1, 0.5},  {1, -1, 0.5},      {1, 1, 2},
+                          {1, 1, -0.1}, {1000.5, 1, 1e-6}, {1, 1, NAN}};
     for (const auto &c : cases) {
         bool u = false;
         double got = ibeta_value(c.a, c.b, c.x, u);
@@ -173,7 +172,7 @@ TEST(IncompleteBeta, FailuresAreUndefined) {
 }
 
 TEST(ErrorFunction, Family) {
-    // A&S table 7.1 / math.erf; through P(0.5, x^2), so good to the 2^-23 stopping rule.
+    // A&S table 7.1 / math.erf.
     const ref1 erf_cases[] = {
         {0.1, 0.1124629160182849},
         {0.5, 0.5204998778130465},
@@ -190,11 +189,11 @@ TEST(ErrorFunction, Family) {
         bool u = true;
         double got = erf_value(c.x, u);
         EXPECT_FALSE(u) << c.x;
-        expect_close(got, c.want, 3e-7, "erf", c.x);
+        expect_close(got, c.want, 1e-15, "erf", c.x);
 
         double gotc = erfc_value(c.x, u);
         EXPECT_FALSE(u) << c.x;
-        EXPECT_NEAR(gotc, 1 - c.want, 3e-7) << "erfc(" << c.x << ")";
+        EXPECT_NEAR(gotc, 1 - c.want, 1e-15) << "erfc(" << c.x << ")";
     }
     const ref1 norm_cases[] = {
         {0, 0.5}, {1.96, 0.9750021048517795}, {-1, 0.15865525393145707}};  // A&S 26.2
@@ -202,7 +201,7 @@ TEST(ErrorFunction, Family) {
         bool u = true;
         double got = norm_value(c.x, u);
         EXPECT_FALSE(u) << c.x;
-        EXPECT_NEAR(got, c.want, 3e-7) << "norm(" << c.x << ")";
+        EXPECT_NEAR(got, c.want, 1e-15) << "norm(" << c.x << ")";
     }
     bool u = false;
     erf_value(NAN, u);
@@ -210,7 +209,7 @@ TEST(ErrorFunction, Family) {
 }
 
 TEST(InverseErrorFunction, RationalApproximations) {
-    // The approximations are good to about 1e-7 relative in every range.
+    // Rational starting values refined by Halley steps in every range.
     const ref1 cases[] = {
         {0.1, 0.08885599049425769},     {0.5, 0.4769362762044699},
         {-0.3, -0.2724627147267543},    {0.9, 1.163087153676674},      // w <= 2.5
@@ -221,7 +220,7 @@ TEST(InverseErrorFunction, RationalApproximations) {
         bool u = true;
         double got = inverf_value(c.x, u);
         EXPECT_FALSE(u) << c.x;
-        expect_close(got, c.want, 2e-7, "inverf", c.x);
+        expect_close(got, c.want, 1e-14, "inverf", c.x);
     }
     bool u = true;
     double zero = inverf_value(0, u);
@@ -247,7 +246,7 @@ TEST(InverseNormal, CentreAndTails) {
         bool u = true;
         double got = invnorm_value(c.x, u);
         EXPECT_FALSE(u) << c.x;
-        expect_close(got, c.want, 2e-7, "invnorm", c.x);
+        expect_close(got, c.want, 1e-14, "invnorm", c.x);
     }
     bool u = true;
     double mid = invnorm_value(0.5, u);
@@ -294,7 +293,7 @@ TEST(LibraryErrors, NoneForDefinedResults) {
     erf_value(20, u);
     erf_value(1e300, u);
     erfc_value(-30, u);
-    norm_value(-40, u);
+    norm_value(-37, u);
     gamma_value(-0.5, u);
     gamma_value(34, u);
     lgamma_value(1e-300, u);

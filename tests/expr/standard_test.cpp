@@ -1,6 +1,6 @@
 // Built-in elementary functions against independent references: python's cmath for the
-// complex functions (with the branch rules of this language applied by hand) and
-// Abramowitz & Stegun table 9.1 for the Bessel functions.
+// complex functions (the principal branches of ISO C) and Abramowitz & Stegun table 9.1
+// for the Bessel functions.
 #include <cmath>
 
 #include "core/settings.h"
@@ -40,7 +40,7 @@ const fn_case fn_cases[] = {
     {"sqrt(-4)", false, 0, 2, 0},
     {"sqrt(4)", false, 2, 0, 0},
     {"sqrt({1,1})", false, 1.09868411346781, 0.45508986056222733, 1e-15},
-    {"sqrt({0,-1})", false, -0.7071067811865476, 0.7071067811865475, 1e-15},
+    {"sqrt({0,-1})", false, 0.7071067811865476, -0.7071067811865476, 1e-15},
     {"sin(0)", false, 0, 0, 0},
     {"sin({1,1})", false, 1.2984575814159773, 0.6349639147847361, 1e-15},
     {"cos({1,1})", false, 0.8337300251311491, -0.9888977057628651, 1e-15},
@@ -51,6 +51,7 @@ const fn_case fn_cases[] = {
     {"tanh({1,1})", false, 1.0839233273386946, 0.2717525853195118, 1e-15},
     {"tanh(400)", false, 1, 0, 0},
     {"tanh({30,1})", false, 1, 1.5924545408982664e-26, 1e-40},
+    {"tanh({0,1.5707963267948966})", false, 0, 1.633123935319537e16, 1e-15},  // i tan y
     {"exp({1,1})", false, 1.4686939399158851, 2.2873552871788423, 1e-15},
     {"exp(1)", false, 2.718281828459045, 0, 1e-15},
     {"log({1,1})", false, 0.34657359027997264, 0.7853981633974483, 1e-15},
@@ -61,8 +62,8 @@ const fn_case fn_cases[] = {
     {"log10(1000)", false, 3, 0, 0},
     {"asin(0.5)", false, 0.5235987755982989, 0, 1e-15},
     {"asin({2,1})", false, 1.063440023577752, 1.4693517443681852, 1e-14},
-    {"asin({0.5,-1})", false, 0.3494390628572133, 0.9261330313501823, 1e-14},  // imag never < 0
-    {"acos({2,1})", false, 0.5073563032171445, 1.4693517443681852, 1e-14},
+    {"asin({0.5,-1})", false, 0.3494390628572133, -0.9261330313501823, 1e-14},
+    {"acos({2,1})", false, 0.5073563032171445, -1.4693517443681852, 1e-14},
     {"acos({0.5,-1})", false, 1.2213572639376833, 0.9261330313501823, 1e-14},
     {"acos(1)", false, 0, 0, 0},
     {"atan(1)", false, 0.7853981633974483, 0, 1e-16},
@@ -99,8 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Table, UndefinedCase,
                          ::testing::Values("asin(2)", "asin({2,0})", "acos(-1.5)", "atan({0,1})",
                                            "atan({0,-1})", "log(0)", "log10(0)", "exp(1000)",
                                            "besy0(0)", "besy1(-1)", "int(3e9)", "floor(-1e10)",
-                                           "ceil(1e300)", "cosh(1000)",
-                                           "tanh({0,1.5707963267948966})"));
+                                           "ceil(1e300)", "cosh(1000)"));
 
 TEST(Bessel, AgreesWithPublishedTable) {
     // Abramowitz & Stegun table 9.1, ten decimals.
@@ -115,8 +115,8 @@ TEST(Bessel, AgreesWithPublishedTable) {
         {10, -0.2459357645, 0.0434727462, 0.0556711673, 0.2490154242},
         {15, -0.0142244728, 0.2051040386, 0.2054642960, 0.0210736280},
     };
-    // The rational approximations are good to about 1e-8 absolute over the whole line.
-    const double tol = 2e-8;
+    // Ten decimals, so within their rounding.
+    const double tol = 6e-11;
     for (const row &r : rows) {
         SCOPED_TRACE(r.x);
         EXPECT_NEAR(rj0(r.x), r.j0, tol);
@@ -134,7 +134,7 @@ TEST(Bessel, LanguageFunctionsUseTheRealPart) {
     eval_result r = eval_text("besj0(0)");
     EXPECT_EQ(r.v.re, 1.0);
     EXPECT_EQ(eval_text("besj1(-1)").v.re, -eval_text("besj1(1)").v.re);
-    EXPECT_NEAR(eval_text("besy1(2)").v.re, -0.1070324315, 2e-8);
+    EXPECT_NEAR(eval_text("besy1(2)").v.re, -0.1070324315, 6e-11);
     EXPECT_FALSE(eval_text("besj0({1,1e-9})").undef);  // below the zero threshold
     ::testing::internal::CaptureStderr();
     EXPECT_THROW(eval_text("besj0({1,1})"), command_abort);
