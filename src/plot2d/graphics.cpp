@@ -585,8 +585,8 @@ double dbl_raise(double x, int n) {
     return n < 0 ? 1.0 / v : v;
 }
 
-double make_tics(double tmin, double tmax, bool logscale, double base) {
-    const double r = std::fabs(tmin - tmax);
+double make_tics(double range_lo, double range_hi, bool logscale, double base) {
+    const double r = std::fabs(range_lo - range_hi);
     const double l = std::log10(r);
     // Ranges are finite and non-empty here; the clamp only guards the conversion.
     const double lc = std::isfinite(l) ? std::clamp(l, -400.0, 400.0) : 0.0;

@@ -570,8 +570,8 @@ void contour_chain_lines(const std::vector<cntr_struct> &chain, bool closed, dou
 }
 
 std::unique_ptr<contour_line> contour(int num_isolines, iso_curve *iso_lines, int levels,
-                                      int points, int kind, int order, int levels_kind,
-                                      const double *levels_list) {
+                                      int points, int kind, int order, int kind_of_levels,
+                                      const double *level_values) {
     std::unique_ptr<contour_line> contour_list;
     const int num_approx_pts = std::max(1, points);
     const int bspline_order = order - 1;
@@ -582,11 +582,11 @@ std::unique_ptr<contour_line> contour(int num_isolines, iso_curve *iso_lines, in
     double level = tracer.z_min;
     for (int k = 0; k < levels; k++) {
         check_interrupt();
-        switch (levels_kind) {
-        case LEVELS_INCREMENTAL: level = levels_list[0] + k * levels_list[1]; break;
+        switch (kind_of_levels) {
+        case LEVELS_INCREMENTAL: level = level_values[0] + k * level_values[1]; break;
         case LEVELS_DISCRETE:
             if (k >= MAX_DISCRETE_LEVELS) return contour_list;
-            level = levels_list[k];
+            level = level_values[k];
             break;
         default: level += dz; break;
         }

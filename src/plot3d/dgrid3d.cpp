@@ -59,7 +59,7 @@ void grid_nongrid_data(surface_plot *this_plot) {
 
     const double dy = (y_max - y_min) / (rows - 1);
     const double dx = (x_max - x_min) / (cols - 1);
-    std::unique_ptr<iso_curve> grid;
+    std::unique_ptr<iso_curve> columns;
     for (int i = 0; i < cols; i++) {
         std::unique_ptr<iso_curve> ic = iso_alloc(rows + 1);
         const double x = x_min + i * dx;
@@ -93,10 +93,10 @@ void grid_nongrid_data(surface_plot *this_plot) {
             }
         }
         ic->count = rows;
-        ic->next = std::move(grid);
-        grid = std::move(ic);
+        ic->next = std::move(columns);
+        columns = std::move(ic);
     }
-    this_plot->iso_curves = std::move(grid);
+    this_plot->iso_curves = std::move(columns);
     this_plot->rows_read = cols;
     this_plot->is_grid = true;
 }

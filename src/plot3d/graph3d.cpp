@@ -963,7 +963,7 @@ void draw_3dplot(surface_plot *plots, int pcount, double x_min, double x_max, do
 
 }  // namespace g3d
 
-void do_3dplot(surface_plot *plots, int pcount, double x_min, double x_max, double y_min,
-               double y_max, double z_min, double z_max) {
-    g3d::draw_3dplot(plots, pcount, x_min, x_max, y_min, y_max, z_min, z_max);
+void do_3dplot(surface_plot *plots, int pcount, double x_lo, double x_hi, double y_lo,
+               double y_hi, double z_lo, double z_hi) {
+    g3d::draw_3dplot(plots, pcount, x_lo, x_hi, y_lo, y_hi, z_lo, z_hi);
 }

@@ -375,7 +375,7 @@ void term_end_interrupted_picture() {
 
 // ---- The picture contract ----
 
-int term_prepare_picture(unsigned int *xmax, unsigned int *ymax) {
+int term_prepare_picture(unsigned int *width, unsigned int *height) {
     if (!term_init) {
         current_term().init();
         term_init = true;
@@ -384,18 +384,18 @@ int term_prepare_picture(unsigned int *xmax, unsigned int *ymax) {
     term_entry &t = current_term();
     const int scaling = t.scale(double(xsize), double(ysize));
     if (scaling) {
-        *xmax = t.xmax;
-        *ymax = t.ymax;
+        *width = t.xmax;
+        *height = t.ymax;
     } else {
-        *xmax = device_coord(std::trunc(double(t.xmax) * double(xsize)));
-        *ymax = device_coord(std::trunc(double(t.ymax) * double(ysize)));
+        *width = device_coord(std::trunc(double(t.xmax) * double(xsize)));
+        *height = device_coord(std::trunc(double(t.ymax) * double(ysize)));
     }
     return scaling;
 }
 
 int term_start_picture() {
-    unsigned int xmax, ymax;
-    const int scaling = term_prepare_picture(&xmax, &ymax);
+    unsigned int width, height;
+    const int scaling = term_prepare_picture(&width, &height);
     current_term().graphics();
     return scaling;
 }

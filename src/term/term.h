@@ -65,7 +65,7 @@ void term_end_interrupted_picture();
 // and output), clear screen_ok and offer the size factors (xsize, ysize) to scale. Returns
 // scale's result (nonzero: the driver scaled its own size) and the picture's size in device
 // units. term_start_picture then begins the picture with graphics.
-int term_prepare_picture(unsigned int *xmax, unsigned int *ymax);
+int term_prepare_picture(unsigned int *width, unsigned int *height);
 int term_start_picture();
 // Ends the picture: text, then flush outfile. Also what a renderer calls before it
 // reports an error in the middle of a picture.

@@ -227,11 +227,11 @@ TEST_F(RasterTest, epson_60dpi_bands_from_the_top) {
     ASSERT_TRUE(r.take(esc("3") + bytes({24})));
     for (int band = 44; band >= 0; band--) {
         ASSERT_TRUE(r.take(bytes({13, 10}) + esc("K") + bytes({480 % 256, 480 / 256}))) << band;
-        std::string row = r.raw(480);
+        std::string band_row = r.raw(480);
         std::string want(480, '\0');
         if (band == 44) want[5] = '\x80';
         if (band == 0) want[7] = '\x01';
-        EXPECT_EQ(row, want) << band;
+        EXPECT_EQ(band_row, want) << band;
     }
     EXPECT_TRUE(r.take(esc("3") + bytes({36, 13, 10})));
     EXPECT_TRUE(r.done());
@@ -481,8 +481,8 @@ TEST_F(RasterTest, pbm_colours_and_greys_by_line_type) {
     std::string head = "P6\n640 480\n3\n";
     ASSERT_EQ(s.substr(0, head.size()), head);
     ASSERT_EQ(s.size(), head.size() + 640u * 480u * 3u);
-    auto rgb = [&](unsigned col, unsigned row) {
-        size_t at = head.size() + (size_t(row) * 640 + col) * 3;
+    auto rgb = [&](unsigned col, unsigned line) {
+        size_t at = head.size() + (size_t(line) * 640 + col) * 3;
         return std::vector<int>{s[at], s[at + 1], s[at + 2]};
     };
     const std::vector<std::vector<int>> expected = {{0, 0, 0}, {2, 2, 2}, {3, 1, 1}, {1, 3, 1},

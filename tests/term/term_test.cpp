@@ -456,13 +456,13 @@ TEST_F(recording_term, a_failed_selection_keeps_the_row_but_it_was_reset) {
 }
 
 TEST_F(recording_term, interactive_selection_reports_name_and_options) {
-    bool saved = interactive;
+    bool was_interactive = interactive;
     interactive = true;
     scan("set terminal reco", 2);
     testing::internal::CaptureStderr();
     set_terminal_cmd();
     std::string err = testing::internal::GetCapturedStderr();
-    interactive = saved;
+    interactive = was_interactive;
     EXPECT_EQ(err, "Terminal type set to 'recorder'\nOptions are 'opt'\n");
 }
 
