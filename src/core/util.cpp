@@ -1,7 +1,12 @@
 #include "core/util.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -260,6 +265,43 @@ void register_memory_release(void (*release)()) {
 
 [[noreturn]] void out_of_memory(const char *purpose) {
     int_error(strprintf("out of memory for %s", purpose), WITHOUT_CARET);
+}
+
+namespace {
+
+// Bytes the machine can give without swapping: MemAvailable, else all physical memory.
+double available_bytes() {
+    double avail = -1;
+    if (FILE *f = std::fopen("/proc/meminfo", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            unsigned long long kb = 0;
+            if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1) {
+                avail = static_cast<double>(kb) * 1024;
+                break;
+            }
+        }
+        std::fclose(f);
+    }
+    if (avail < 0) {
+        long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+        avail =
+            pages > 0 && size > 0 ? static_cast<double>(pages) * static_cast<double>(size) : 1e300;
+    }
+    for (int which : {RLIMIT_AS, RLIMIT_DATA}) {
+        rlimit rl{};
+        if (getrlimit(which, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
+            avail = std::min(avail, static_cast<double>(rl.rlim_cur));
+    }
+    return avail;
+}
+
+}  // namespace
+
+void ensure_memory(double bytes, const char *purpose) {
+    // Small requests are left to operator new: asking the system costs more than they do.
+    if (bytes < double(1 << 26)) return;
+    if (bytes > available_bytes()) out_of_memory(purpose);
 }
 
 void check_interrupt() {

@@ -91,6 +91,10 @@ int instring(const char *s, char c);
 // holds rebuildable memory (the help index) registers its release, which runs once when
 // operator new first fails; the failed request is then retried.
 [[noreturn]] void out_of_memory(const char *purpose);
+// Refuses at once, with out_of_memory(purpose), a request for bytes more than the machine
+// can give now (available physical memory, the address-space and data limits): such a
+// request would otherwise end in swapping or in the kernel killing the process.
+void ensure_memory(double bytes, const char *purpose);
 void register_memory_release(void (*release)());
 // Runs work; a std::bad_alloc or std::length_error inside it becomes the report
 // "out of memory for <purpose>", or, with with_memory_message, the given message whole.

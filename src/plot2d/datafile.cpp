@@ -245,10 +245,9 @@ void get_data(curve_plot *cp) {
         line_count++;
         if (!line.empty() && line[0] == '#') continue;
         if (cp->capacity <= index) {
-            // Grow by half, but never past the limit while still below it: a file of up to
-            // MAX_CURVE_POINTS points always fits.
+            // Grow by half: in place, and at most a third of the array left unused.
+            if (index == INT32_MAX) out_of_memory("curve points");
             long long want = index + std::max(1, index / 2);
-            if (want > MAX_CURVE_POINTS && index < MAX_CURVE_POINTS) want = MAX_CURVE_POINTS;
             cp_extend(cp, static_cast<int>(std::min<long long>(want, INT32_MAX)));
         }
         if (line.empty()) {

@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <string_view>
@@ -75,17 +76,30 @@ std::unique_ptr<curve_plot> cp_alloc(int n) {
     return cp;
 }
 
+void point_array::resize(size_t n) {
+    if (n == n_) return;
+    if (n == 0) {
+        release();
+        return;
+    }
+    if (n > SIZE_MAX / sizeof(plot_point)) throw std::bad_alloc();
+    void *q = std::realloc(p_, n * sizeof(plot_point));
+    if (!q) throw std::bad_alloc();
+    p_ = static_cast<plot_point *>(q);
+    for (size_t i = n_; i < n; i++) new (p_ + i) plot_point{};
+    n_ = n;
+}
+
 void cp_extend(curve_plot *cp, int n) {
-    if (n > MAX_CURVE_POINTS)
-        int_error("Array index must be less than 32k in msdos", WITHOUT_CARET);
     if (n == cp->capacity) return;
     if (n >= 1) {
+        ensure_memory(double(n - cp->capacity) * sizeof(plot_point), "curve points");
         with_memory_message("No memory available for expanding curve points",
                             [&] { cp->points.resize(static_cast<size_t>(n)); });
         cp->capacity = n;
         if (cp->count > n) cp->count = n;
     } else {
-        std::vector<plot_point>().swap(cp->points);
+        cp->points.release();
         cp->capacity = 0;
         cp->count = 0;
     }
@@ -337,9 +351,9 @@ plot_items parse_items() {
                 if (parametric) xparam = 1 - xparam;
                 if (!*tp_ptr) *tp_ptr = cp_alloc(0);
                 this_plot = tp_ptr->get();
-                // 64-bit sum: samples may be INT32_MAX; cp_extend refuses what does not fit.
-                long long want = static_cast<long long>(samples) + 1;
-                cp_extend(this_plot, want > MAX_CURVE_POINTS ? MAX_CURVE_POINTS + 1 : int(want));
+                // samples + 1 slots: no curve holds INT32_MAX + 1 points.
+                if (samples == INT32_MAX) out_of_memory("curve points");
+                cp_extend(this_plot, samples + 1);
                 this_plot->kind = kind_function;
                 this_plot->style = func_style;
                 dummy_func = &plot_func;

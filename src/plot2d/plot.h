@@ -1,22 +1,55 @@
 // The plot and replot commands, the 2D plot records and the routines that fill them.
 #pragma once
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/settings.h"
 #include "expr/eval.h"
 
-// Per-curve point limit; the message text is historical and kept on purpose.
-constexpr int MAX_CURVE_POINTS = 32700;
-
 enum point_state { in_range = 0, out_of_range = 1, undefined_point = 2 };
 enum plot_kind { kind_function = 0, kind_data = 1, kind_function_3d = 2, kind_data_3d = 3 };
 
+// 24 bytes: the state and five single-precision coordinates (z for surfaces, ylow and yhigh
+// for error bars).
 struct plot_point {
     int state = undefined_point;
     float x = 0, y = 0, z = -1, ylow = 0, yhigh = 0;
+};
+static_assert(std::is_trivially_copyable_v<plot_point> && sizeof(plot_point) == 24);
+
+// The points of one curve or iso-curve in one block. It grows in place (realloc), so a large
+// curve is neither copied nor held twice while it grows. New points are plot_point{}.
+class point_array {
+public:
+    point_array() = default;
+    point_array(const point_array &) = delete;
+    point_array &operator=(const point_array &) = delete;
+    ~point_array() { std::free(p_); }
+    plot_point *data() { return p_; }
+    const plot_point *data() const { return p_; }
+    size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    plot_point &operator[](size_t i) { return p_[i]; }
+    const plot_point &operator[](size_t i) const { return p_[i]; }
+    plot_point *begin() { return p_; }
+    plot_point *end() { return p_ + n_; }
+    const plot_point *begin() const { return p_; }
+    const plot_point *end() const { return p_ + n_; }
+    // Throws std::bad_alloc when the block cannot grow; the points kept stay as they were.
+    void resize(size_t n);
+    void release() {
+        std::free(p_);
+        p_ = nullptr;
+        n_ = 0;
+    }
+
+private:
+    plot_point *p_ = nullptr;
+    size_t n_ = 0;
 };
 
 struct curve_plot {
@@ -28,7 +61,7 @@ struct curve_plot {
     int point_type = 0;
     int capacity = 0;  // == points.size()
     int count = 0;
-    std::vector<plot_point> points;
+    point_array points;
     ~curve_plot();  // iterative, so a long list cannot overflow the stack
 };
 

@@ -2,6 +2,8 @@
 // conversion of its rows into iso-curves.
 #include "plot3d/binary.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <new>
 
@@ -60,10 +62,15 @@ bool fread_matrix(FILE *fp, std::vector<std::vector<float>> &matrix, int &rows, 
     rows = columns = 0;
     float header;
     if (std::fread(&header, sizeof header, 1, fp) != 1) return false;
-    // The count is a float: anything not a whole count of at most one curve's points is no
-    // matrix of ours, and is refused before anything is allocated for it.
-    if (!std::isfinite(header) || header < 1 || header >= MAX_BINARY_COLUMNS + 1) return false;
+    // The count is a float: anything not a count of columns whose x values the file holds is
+    // no matrix of ours, and is refused before anything is allocated for it.
+    if (!std::isfinite(header) || header < 1 || header >= 2147483648.0) return false;
     const int n = static_cast<int>(header);
+    struct stat st {};
+    const long here = std::ftell(fp);
+    if (fstat(fileno(fp), &st) == 0 && S_ISREG(st.st_mode) && here >= 0 &&
+        (double(n) * sizeof(float) > double(st.st_size - here)))
+        return false;
     with_memory_message("not enough memory to create vector",
                         [&] { column_x.resize(static_cast<size_t>(n)); });
     if (std::fread(column_x.data(), sizeof(float), static_cast<size_t>(n), fp) !=

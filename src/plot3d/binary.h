@@ -6,9 +6,6 @@
 
 #include "plot3d/plot3d.h"
 
-// The largest column count a binary matrix may declare (one iso-curve's point limit).
-constexpr int MAX_BINARY_COLUMNS = MAX_CURVE_POINTS;
-
 // Text or binary, judged by the first 512 bytes; the file position is kept.
 bool is_binary_file(FILE *fp);
 

@@ -336,11 +336,10 @@ private:
     void store_point(double x, double y, double z) {
         iso_curve *ic = curve_.get();
         if (ic->count >= ic->capacity) {
-            // Grow by the curve's size, at most 1000 at a time, and never past the limit
-            // while still below it.
-            int want = ic->count + std::max(1, std::min(ic->count, 1000));
-            if (want > MAX_CURVE_POINTS && ic->count < MAX_CURVE_POINTS) want = MAX_CURVE_POINTS;
-            iso_extend(ic, want);
+            // Grow by half, in place.
+            if (ic->count == INT32_MAX) out_of_memory("iso curve points");
+            long long want = ic->count + std::max(1, ic->count / 2);
+            iso_extend(ic, static_cast<int>(std::min<long long>(want, INT32_MAX)));
         }
         plot_point &p = ic->points[static_cast<size_t>(ic->count)];
         bool inside = inside_3d_range(x, AXIS_3D_X) && inside_3d_range(y, AXIS_3D_Y) &&

@@ -24,7 +24,6 @@ std::unique_ptr<surface_plot> first_3dplot;
 namespace {
 
 // The one-surface bound keeps a large samples/isosamples pair from exhausting memory.
-constexpr long long MAX_SURFACE_POINTS = 10000000;
 constexpr size_t SAVED_TITLE_LIMIT = 255;  // title copied to the later blocks of a file
 
 void widen(double v, double *lo, double *hi) {
@@ -218,14 +217,12 @@ void to_log_space(double *lo, double *hi, bool is_log, double lbl, const char *m
 }
 
 void function_surface_fits() {
+    // The whole surface is refused before any curve is made; each curve alone may be small.
     const bool h = hidden3d;
-    if ((h ? iso_samples_1 : std::max(samples_1, samples_2)) > MAX_CURVE_POINTS)
-        int_error("Array index must be less than 32k in msdos", WITHOUT_CARET);
-    const long long pts = h ? static_cast<long long>(iso_samples_1) * iso_samples_2
-                            : static_cast<long long>(samples_1) * iso_samples_2 +
-                                  static_cast<long long>(samples_2) * iso_samples_1;
-    if (pts > MAX_SURFACE_POINTS)
-        int_error("too many points for one surface; lower samples or isosamples", WITHOUT_CARET);
+    const double curves = h ? iso_samples_2 : double(iso_samples_1) + iso_samples_2;
+    const double pts = h ? double(iso_samples_1) * iso_samples_2
+                         : double(samples_1) * iso_samples_2 + double(samples_2) * iso_samples_1;
+    ensure_memory(pts * sizeof(plot_point) + curves * sizeof(iso_curve), "iso curve points");
 }
 
 }  // namespace
@@ -243,14 +240,13 @@ std::unique_ptr<iso_curve> iso_alloc(int num) {
 
 void iso_extend(iso_curve *ip, int num) {
     if (num == ip->capacity) return;
-    if (num > MAX_CURVE_POINTS)
-        int_error("Array index must be less than 32k in msdos", WITHOUT_CARET);
     if (num < 1) {
-        std::vector<plot_point>().swap(ip->points);
+        ip->points.release();
         ip->capacity = 0;
         ip->count = 0;
         return;
     }
+    ensure_memory(double(num - ip->capacity) * sizeof(plot_point), "iso curve points");
     with_memory_message(ip->capacity == 0 ? "out of memory for iso curve points"
                                           : "No memory available for expanding curve points",
                         [&] { ip->points.resize(static_cast<size_t>(num)); });

@@ -15,7 +15,7 @@ struct iso_curve {
     std::unique_ptr<iso_curve> next;
     int capacity = 0;  // == points.size()
     int count = 0;
-    std::vector<plot_point> points;
+    point_array points;
     ~iso_curve();  // iterative: long lists must not recurse
 };
 

@@ -179,12 +179,17 @@ TEST(DataFormat, ScanStoresDoublesAsFloats) {
     EXPECT_EQ(scan_data_line(f, "", v), 0);
 }
 
-TEST(Records, PointLimitAndShrink) {
+TEST(Records, GrowShrinkAndRefuseWhatMemoryCannotHold) {
     auto cp = cp_alloc(10);
     EXPECT_EQ(cp->capacity, 10);
-    cp_extend(cp.get(), 32700);
-    EXPECT_EQ(cp->capacity, 32700);
-    EXPECT_THROW(cp_extend(cp.get(), 32701), command_abort);
+    cp->points[9].x = 5;
+    cp_extend(cp.get(), 200000);
+    EXPECT_EQ(cp->capacity, 200000);
+    EXPECT_EQ(cp->points[9].x, 5);
+    EXPECT_EQ(cp->points[199999].z, -1);  // new points are plot_point{}
+    // 2^31 - 1 points of 24 bytes: more than this machine can give; refused before asking.
+    EXPECT_THROW(cp_extend(cp.get(), INT32_MAX), command_abort);
+    EXPECT_EQ(cp->capacity, 200000);
     cp_extend(cp.get(), 0);
     EXPECT_EQ(cp->capacity, 0);
     EXPECT_TRUE(cp->points.empty());

@@ -65,17 +65,17 @@ TEST(FreadMatrix, HeaderRowsAndRefusals) {
     EXPECT_EQ(m[1], (std::vector<float>{7, 8}));
     EXPECT_FALSE(fread_matrix(floats({2, 1, 2, 10, 5, 6, 20, 7}).get(), m, rows, cols, ry, cx));
 
-    const float bad_headers[] = {0.5f, -3, 32701, 1e30f, __builtin_nanf(""), __builtin_inff()};
+    // A count whose column values the file cannot hold is refused before any allocation.
+    const float bad_headers[] = {
+        0.5f, -3, 4, 2147483648.0f, 1e30f, __builtin_nanf(""), __builtin_inff()};
     for (float h : bad_headers)
         EXPECT_FALSE(fread_matrix(floats({h, 1, 2, 3}).get(), m, rows, cols, ry, cx)) << h;
-    // The column values must all be there.
-    EXPECT_FALSE(fread_matrix(floats({4, 1, 2, 3}).get(), m, rows, cols, ry, cx));
-    // The largest count is accepted when the file holds it.
-    std::vector<float> big(1 + 32700, 1.0f);
-    big[0] = 32700;
+    // Any count is accepted when the file holds it; no 32 700-column cap.
+    std::vector<float> big(1 + 40000 + 1 + 40000, 1.0f);
+    big[0] = 40000;
     ASSERT_TRUE(fread_matrix(floats(big).get(), m, rows, cols, ry, cx));
-    EXPECT_EQ(cols, 32700);
-    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(cols, 40000);
+    EXPECT_EQ(rows, 1);
 }
 
 }  // namespace

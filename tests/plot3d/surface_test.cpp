@@ -62,7 +62,7 @@ TEST(SurfaceRecords, AllocBuildsTheSecondGroupFirst) {
     EXPECT_EQ(curve_sizes(sp.get()), (std::vector<int>{2, 2}));
 }
 
-TEST(SurfaceRecords, ExtendKeepsPointsAndRefusesOverLongCurves) {
+TEST(SurfaceRecords, ExtendKeepsPointsAndRefusesWhatMemoryCannotHold) {
     auto ic = iso_alloc(3);
     ic->points[1].x = 7;
     ic->count = 3;
@@ -71,14 +71,20 @@ TEST(SurfaceRecords, ExtendKeepsPointsAndRefusesOverLongCurves) {
     EXPECT_EQ(ic->points[1].x, 7);
     iso_extend(ic.get(), 2);
     EXPECT_EQ(ic->count, 2);
-    EXPECT_THROW(iso_extend(ic.get(), MAX_CURVE_POINTS + 1), command_abort);
+    // 2^31 - 1 points of 24 bytes: more than this machine can give; refused before asking.
+    EXPECT_THROW(iso_extend(ic.get(), INT32_MAX), command_abort);
     EXPECT_EQ(ic->capacity, 2);
     iso_extend(ic.get(), 0);
     EXPECT_EQ(ic->capacity, 0);
     EXPECT_TRUE(ic->points.empty());
     EXPECT_EQ(iso_alloc(-4)->capacity, 0);
-    iso_extend(ic.get(), MAX_CURVE_POINTS);  // the limit itself is allowed
-    EXPECT_EQ(ic->capacity, MAX_CURVE_POINTS);
+    // No 32 700-point cap: a long curve keeps its first points.
+    ic = iso_alloc(5);
+    ic->points[4].y = 3;
+    iso_extend(ic.get(), 100000);
+    EXPECT_EQ(ic->capacity, 100000);
+    EXPECT_EQ(ic->points[4].y, 3);
+    EXPECT_EQ(ic->points[99999].state, undefined_point);
 }
 
 TEST(SurfaceRecords, IsoFreeRemovesOnlyTheHead) {
