@@ -58,42 +58,42 @@ const ft_entry ft[] = {
     {"jumpz", f_jumpz},          // && decided by a zero left operand
     {"jumpnz", f_jumpnz},        // || decided by a nonzero left operand
     {"jtern", f_jtern},          // pop the condition of ?:, jump to the last operand if 0
-    {"real", f_real},
-    {"imag", f_imag},
-    {"arg", f_arg},
-    {"conjg", f_conjg},
-    {"sin", f_sin},
-    {"cos", f_cos},
-    {"tan", f_tan},
-    {"asin", f_asin},
-    {"acos", f_acos},
-    {"atan", f_atan},
-    {"sinh", f_sinh},
-    {"cosh", f_cosh},
-    {"tanh", f_tanh},
-    {"int", f_int},
-    {"abs", f_abs},
-    {"sgn", f_sgn},
-    {"sqrt", f_sqrt},
-    {"exp", f_exp},
-    {"log10", f_log10},
-    {"log", f_log},
-    {"besj0", f_besj0},
-    {"besj1", f_besj1},
-    {"besy0", f_besy0},
-    {"besy1", f_besy1},
-    {"erf", f_erf},
-    {"erfc", f_erfc},
-    {"gamma", f_gamma},
-    {"lgamma", f_lgamma},
-    {"ibeta", f_ibeta},
-    {"igamma", f_igamma},
-    {"rand", f_rand},
-    {"floor", f_floor},
-    {"ceil", f_ceil},
-    {"norm", f_norm},
-    {"inverf", f_inverf},
-    {"invnorm", f_invnorm},
+    {"real", f_real},            // real part
+    {"imag", f_imag},            // imaginary part
+    {"arg", f_arg},              // phase angle of a complex number
+    {"conjg", f_conjg},          // complex conjugate
+    {"sin", f_sin},              // sine
+    {"cos", f_cos},              // cosine
+    {"tan", f_tan},              // tangent
+    {"asin", f_asin},            // arc sine, principal branch
+    {"acos", f_acos},            // arc cosine, principal branch
+    {"atan", f_atan},            // arc tangent, principal branch
+    {"sinh", f_sinh},            // hyperbolic sine
+    {"cosh", f_cosh},            // hyperbolic cosine
+    {"tanh", f_tanh},            // hyperbolic tangent
+    {"int", f_int},              // truncation toward zero to an integer
+    {"abs", f_abs},              // absolute value or modulus
+    {"sgn", f_sgn},              // sign of the real part: -1, 0 or 1
+    {"sqrt", f_sqrt},            // square root, principal branch
+    {"exp", f_exp},              // e to the power a
+    {"log10", f_log10},          // logarithm to base 10
+    {"log", f_log},              // natural logarithm, principal branch
+    {"besj0", f_besj0},          // Bessel function J0
+    {"besj1", f_besj1},          // Bessel function J1
+    {"besy0", f_besy0},          // Bessel function Y0
+    {"besy1", f_besy1},          // Bessel function Y1
+    {"erf", f_erf},              // error function
+    {"erfc", f_erfc},            // complementary error function
+    {"gamma", f_gamma},          // gamma function
+    {"lgamma", f_lgamma},        // logarithm of the gamma function
+    {"ibeta", f_ibeta},          // regularised incomplete beta function ibeta(p,q,x)
+    {"igamma", f_igamma},        // regularised incomplete gamma function igamma(a,x)
+    {"rand", f_rand},            // next pseudo-random number in (0, 1); a < 0 restarts the sequence
+    {"floor", f_floor},          // largest integer not above a
+    {"ceil", f_ceil},            // smallest integer not below a
+    {"norm", f_norm},            // standard normal distribution function
+    {"inverf", f_inverf},        // inverse error function
+    {"invnorm", f_invnorm},      // inverse of norm
     {nullptr, nullptr},
 };
 static_assert(sizeof(ft) / sizeof(ft[0]) == OP_COUNT + 1, "ft has one row per opcode");

@@ -5,26 +5,53 @@
 #include <cstdio>
 #include <string>
 
-// One row of the terminal table. Sizes are device units; y grows upwards. Renderers call
-// init (once per terminal and output), then per picture scale, graphics, the drawing
-// entries and text.
+// One row of the terminal table. Sizes are device units with the origin at the lower left
+// and y growing upwards; the picture spans 0..xmax-1 by 0..ymax-1. Renderers call init (once
+// per terminal and output), then per picture scale, graphics, the drawing entries and text.
+// The table is writable: a driver may change the sizes of its own row (from its options,
+// scale, init or graphics), and renderers read them afresh for every picture; nothing else
+// writes a row.
 struct term_entry {
-    const char *name;
-    const char *description;
-    unsigned int xmax, ymax, v_char, h_char, v_tic, h_tic;
+    const char *name;         // what "set terminal" takes, lower case
+    const char *description;  // the line the terminal list shows, options in brackets
+    unsigned int xmax, ymax;  // picture size at size 1
+    unsigned int v_char;      // distance between lines of text
+    unsigned int h_char;      // advance of one character
+    unsigned int v_tic;       // length of a tic drawn vertically (on a horizontal axis)
+    unsigned int h_tic;       // length of a tic drawn horizontally (on a vertical axis)
+    // Parses the option words after the name and records them in term_options, in a form
+    // this same entry accepts again (save writes it back). options_null takes none.
     void (*options)();
+    // Prepares the device or output once, before the first picture after a change of
+    // terminal or output.
     void (*init)();
+    // Undoes init: writes the trailer or returns the device to text mode.
     void (*reset)();
+    // Ends the current picture: page out, flush, or wait for a key on a screen.
     void (*text)();
+    // Offered the size factors before every picture; nonzero means the driver has applied
+    // them itself (changing its row's sizes), zero that the renderer scales the row's sizes.
+    // null_scale always answers zero.
     int (*scale)(double x, double y);
+    // Begins a new picture: page, cleared screen or picture header.
     void (*graphics)();
-    void (*move)(unsigned int x, unsigned int y);
-    void (*vector)(unsigned int x, unsigned int y);
+    void (*move)(unsigned int x, unsigned int y);    // pen up to (x, y)
+    void (*vector)(unsigned int x, unsigned int y);  // line from the pen to (x, y)
+    // -2 border and tics, -1 axes and grid, 0 and up the curves, wrapped by each driver.
     void (*linetype)(int type);
+    // One line of text at (x, y), placed by the last text_angle and justify_text.
     void (*put_text)(unsigned int x, unsigned int y, const char *str);
+    // 0 horizontal, 1 read from bottom to top; nonzero if the driver can (null_text_angle
+    // cannot, and the renderer then writes vertical texts horizontally).
     int (*text_angle)(int angle);
+    // 0 left, 1 centre, 2 right; nonzero if the driver justifies itself, zero that the
+    // renderer shifts the text by its width in characters.
     int (*justify_text)(int mode);
+    // Point symbol number centred at (x, y); -1 is a single dot. do_point draws them with
+    // move and vector.
     void (*point)(unsigned int x, unsigned int y, int number);
+    // A line from start to end with a head at the end when head is nonzero; do_arrow
+    // draws it with move and vector.
     void (*arrow)(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int head);
 };
 
