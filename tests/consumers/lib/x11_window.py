@@ -408,6 +408,15 @@ def main():
             screen.key(win, "q")
             check(s.read_until(prompt) is not None, "vesa 259: a key brings the prompt back")
 
+        # An arrow to a point far off the screen is cut to the window, not walked to its end.
+        s.send("set arrow from 0,0 to 1e9,-1e9; plot 0.5")
+        win = screen.wait_window()
+        if check(win is not None, "far arrow: the picture is up"):
+            screen.key(win, "space")
+            check(s.read_until(prompt) is not None, "far arrow: a key brings the prompt back")
+        s.send("set noarrow")
+        s.read_until(prompt)
+
         # The test pattern's frame lies on the window's edges (row 0 is the top).
         s.send("set terminal vesa default; test")
         win = screen.wait_window()
