@@ -4,12 +4,9 @@
 # empty stacks at the end, and ink on the page.
 set -u
 bin=$1
-if ! command -v gs >/dev/null; then
-  echo "SKIP: Ghostscript (gs) is not installed"; exit 77
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/lib/check.sh"
+require_programs gs python3
+enter_work_dir
 
 # The operators of the format, each as the PostScript it stands for; the groups count
 # their depth so that an unbalanced file fails.

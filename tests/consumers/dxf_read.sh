@@ -4,16 +4,10 @@
 # carets, backslashes and non-ASCII bytes come back as the characters that were plotted.
 set -u
 bin=$1
+source "$(dirname "${BASH_SOURCE[0]}")/lib/check.sh"
 py=/usr/bin/python3
-check=/work/shared/validators/dxfcheck.py
-here=$(cd "$(dirname "$0")" && pwd)
-[ -f "$check" ] || check=$here/../../../shared/validators/dxfcheck.py
-if ! [ -x "$py" ] || ! "$py" -c 'import ezdxf' 2>/dev/null; then
-  echo "SKIP: $py with ezdxf (python3-ezdxf) is not installed"; exit 77
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+require_python python3-ezdxf ezdxf
+enter_work_dir
 
 # The awkward label: tab, ^A, ESC, a carriage return, a caret, a backslash escape look-alike,
 # UTF-8 e-acute and a stray 0xFF byte (read back as its Latin-1 character).
@@ -34,13 +28,6 @@ for c in "${cases[@]}"; do
   printf '%s\nset terminal dxf\nset output "%s.dxf"\n%s\nset output\n' "$extra" "$name" "$draw" >"$name.tvx"
   if ! "$bin" "$name.tvx" >"$name.out" 2>"$name.err"; then
     echo "--- case $name: trelvix failed"; cat "$name.err"; fail=1; continue
-  fi
-  # The shared validator when it is there; the checks below read and audit in any case.
-  if [ -f "$check" ]; then
-    if ! out=$("$py" "$check" "$name.dxf" 2>&1); then
-      echo "--- case $name: $out"; fail=1; continue
-    fi
-    echo "$name: $out"
   fi
   if ! LABEL=$label TITLE=$title "$py" - "$name.dxf" "$inside" "$name" <<'EOF'; then fail=1; fi
 import os, sys, ezdxf

@@ -6,14 +6,9 @@
 # Label texts with ETX, ESC and other control bytes must not add a single instruction.
 set -u
 bin=$1
-if ! command -v hp2xx >/dev/null; then
-  echo "SKIP: hp2xx is not installed"; exit 77
-fi
-check=/work/shared/validators/hpglcheck.sh
-[ -f "$check" ] || check=$(dirname "$0")/../../../shared/validators/hpglcheck.sh
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/lib/check.sh"
+require_programs hp2xx perl
+enter_work_dir
 
 fail=0
 # Strips the wrapper of one file into FILE.gl; fails when the wrapper is not the one the
@@ -49,10 +44,23 @@ unwrap() {  # file kind pictures
   ' "$@"
 }
 
-# Runs hp2xx through the shared check; prints the number of instructions it read.
+# hp2xx FILE.gl OUT: hp2xx draws FILE into OUT (PNG); its log goes to stdout. It fails on
+# a file it cannot parse to the end, on data errors in PE and on unexpected events. hp2xx
+# stops at a line end inside PE, where the plotter ignores it, so the line ends go first.
+hp2xx_read() {
+  local log rc
+  tr -d '\n' <"$1" >"$1.flat"
+  log=$(hp2xx -m png -f "$2" "$1.flat" 2>&1)
+  rc=$?
+  echo "$log"
+  [ $rc -eq 0 ] && grep -q 'HPGL commands read' <<<"$log" && ! grep -q 'error in PE' <<<"$log" &&
+    grep -q 'Unexpected event(s):  0' <<<"$log"
+}
+
+# Runs hp2xx; prints the number of instructions it read.
 read_count() {  # file.gl
   local log
-  log=$(bash "$check" "$1" "$1.png" 2>&1) || { echo "--- hp2xx rejected $1:" >&2; echo "$log" >&2; return 1; }
+  log=$(hp2xx_read "$1" "$1.png") || { echo "--- hp2xx rejected $1:" >&2; echo "$log" >&2; return 1; }
   if ! grep -q 'HPGL command(s) ignored: 0' <<<"$log"; then
     echo "--- hp2xx ignored instructions in $1:" >&2; echo "$log" >&2; return 1
   fi

@@ -6,13 +6,10 @@
 # parameter sign, TeX's ^^ notation, control bytes).
 set -u
 bin=$1
-val=/work/shared/validators
 source "$(dirname "${BASH_SOURCE[0]}")/lib/pictures.sh"
-require_programs latex dvips gs convert
-if [ ! -x "$val/run_tex.sh" ] && [ ! -f "$val/run_tex.sh" ]; then
-  echo "SKIP: $val/run_tex.sh is missing"; exit 77
-fi
+require_programs latex dvips gs
 enter_work_dir
+write_check_end
 
 printf '%s\n' \
   "set title '50% done {a}} \\\\ second line'" \
@@ -25,28 +22,27 @@ printf '%s\n' \
   "set arrow from 2.5,1 to 2.5,8 nohead" >labels.tvx
 
 fail=0
-# terminal | wrapper | commands before | pictures | drawing command (test by default)
+# terminal | packages | commands before | pictures | drawing command (test by default)
+eepic='\usepackage{epic,eepic}'
 cases=(
-  "latex|wrap_plain.tex||1|"
-  "latex courier 14|wrap_plain.tex|set size 0.6,0.6|2|"
-  "latex|wrap_plain.tex|load 'labels.tvx'|1|plot [0:3] x**2 title 'a%b' with linespoints, sin(x) with points, cos(x) with lines"
-  "emtex|wrap_plain.tex||2|"
-  "emtex|wrap_plain.tex|load 'labels.tvx'|1|plot [0:3] x**2 title 'a%b' with linespoints, sin(x) with points, cos(x) with lines"
-  "eepic|wrap.tex||2|"
-  "eepic|wrap.tex|load 'labels.tvx'|1|plot [0:3] x**2 title 'a%b' with linespoints, sin(x) with points, cos(x) with lines"
+  "latex|||1|"
+  "latex courier 14||set size 0.6,0.6|2|"
+  "latex||load 'labels.tvx'|1|plot [0:3] x**2 title 'a%b' with linespoints, sin(x) with points, cos(x) with lines"
+  "emtex|||2|"
+  "emtex||load 'labels.tvx'|1|plot [0:3] x**2 title 'a%b' with linespoints, sin(x) with points, cos(x) with lines"
+  "eepic|$eepic||2|"
+  "eepic|$eepic|load 'labels.tvx'|1|plot [0:3] x**2 title 'a%b' with linespoints, sin(x) with points, cos(x) with lines"
 )
 n=0
 for c in "${cases[@]}"; do
-  IFS='|' read -r drv wrap extra pics draw <<<"$c"
+  IFS='|' read -r drv packages extra pics draw <<<"$c"
   n=$((n + 1))
-  run_case "$bin" $n "case $n ($drv)" "$drv" "fig$n.tex" "$pics" "${draw:-test}" "$extra" ||
+  label="case $n ($drv)"
+  run_case "$bin" $n "$label" "$drv" "fig$n.tex" "$pics" "${draw:-test}" "$extra" ||
     { fail=1; continue; }
-  if ! out=$(bash "$val/run_tex.sh" fig$n.tex "$val/$wrap" 2>&1); then
-    echo "--- case $n ($drv): $out"; fail=1; continue
-  fi
-  if [ -s fig$n.dvipserr ]; then
-    echo "--- case $n ($drv): dvips complained:"; cat fig$n.dvipserr; fail=1
-  fi
+  compile_tex $n "$label" "$packages" \
+    '\providecommand{\tenrm}{\normalfont\fontsize{10}{12}\selectfont}' || { fail=1; continue; }
+  render_ps doc$n.ps doc$n "$label" || fail=1
 done
 [ $fail -eq 0 ] && echo "all latex, emtex and eepic pictures compiled and rendered"
 exit $fail

@@ -4,12 +4,9 @@
 # character and labels and arrows placed far off the picture.
 set -u
 bin=$1
-for p in mf gftopk; do
-  if ! command -v $p >/dev/null; then echo "SKIP: $p is not installed"; exit 77; fi
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/lib/check.sh"
+require_programs mf gftopk
+enter_work_dir
 
 wide=$(printf 'W%.0s' $(seq 200))
 # size | pictures | commands before the pictures | the drawing command (test by default)

@@ -5,17 +5,9 @@
 # colour, a red first curve.
 set -u
 bin=$1
-for tool in pamfile pamtopnm; do
-  if ! command -v $tool >/dev/null; then
-    echo "SKIP: netpbm ($tool) is not installed"; exit 77
-  fi
-done
-if ! command -v python3 >/dev/null; then
-  echo "SKIP: python3 (to look at the pixels) is not installed"; exit 77
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/lib/check.sh"
+require_programs pamfile pamtopnm python3
+enter_work_dir
 
 printf '%s\n' "set terminal pbm small monochrome" "set output 'm.pbm'" test \
   "set terminal pbm medium gray" "set output 'g.pgm'" test \

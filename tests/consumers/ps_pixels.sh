@@ -4,15 +4,9 @@
 # for a plotted curve, whose frame it finds in the image.
 set -u
 bin=$1
-if ! command -v gs >/dev/null; then
-  echo "SKIP: Ghostscript (gs) is not installed"; exit 77
-fi
-if ! command -v python3 >/dev/null; then
-  echo "SKIP: python3 (to read the rendered image) is not installed"; exit 77
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/lib/check.sh"
+require_programs gs python3
+enter_work_dir
 
 printf '%s\n' "set terminal postscript portrait monochrome solid \"Helvetica\" 14" \
   "set output 'p.ps'" test "set output" >p.tvx

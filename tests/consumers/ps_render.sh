@@ -4,12 +4,9 @@
 # bounding box that holds everything Ghostscript marks.
 set -u
 bin=$1
-if ! command -v gs >/dev/null; then
-  echo "SKIP: Ghostscript (gs) is not installed"; exit 77
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/lib/check.sh"
+require_programs gs
+enter_work_dir
 
 # Appended to every file: a page left half-drawn or stray operands fail the run.
 cat >check-end.ps <<'EOF'

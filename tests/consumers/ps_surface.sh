@@ -4,12 +4,9 @@
 # PostScript error into one page that carries ink.
 set -u
 bin=$1
-if ! command -v gs >/dev/null; then
-  echo "SKIP: Ghostscript (gs) is not installed"; exit 77
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/lib/check.sh"
+require_programs gs python3
+enter_work_dir
 
 cases=(
   "splot x*y"

@@ -4,13 +4,10 @@
 # driver neutralises; markup passes unchanged.
 set -u
 bin=$1
-val=/work/shared/validators
 source "$(dirname "${BASH_SOURCE[0]}")/lib/pictures.sh"
-require_programs latex dvips gs convert
-if [ ! -f "$val/run_tex.sh" ]; then
-  echo "SKIP: $val/run_tex.sh is missing"; exit 77
-fi
+require_programs latex dvips gs
 enter_work_dir
+write_check_end
 
 printf '%s\n' \
   "set title '50% done {a}} \$\\alpha\$'" \
@@ -31,14 +28,12 @@ n=0
 for c in "${cases[@]}"; do
   IFS='|' read -r opts extra pics draw <<<"$c"
   n=$((n + 1))
-  run_case "$bin" $n "case $n ($opts)" "tpic $opts" "fig$n.tex" "$pics" "${draw:-test}" "$extra" ||
+  label="case $n ($opts)"
+  run_case "$bin" $n "$label" "tpic $opts" "fig$n.tex" "$pics" "${draw:-test}" "$extra" ||
     { fail=1; continue; }
-  if ! out=$(bash "$val/run_tex.sh" fig$n.tex "$val/wrap_plain.tex" 2>&1); then
-    echo "--- case $n ($opts): $out"; fail=1; continue
-  fi
-  if [ -s fig$n.dvipserr ]; then
-    echo "--- case $n ($opts): dvips complained:"; cat fig$n.dvipserr; fail=1
-  fi
+  compile_tex $n "$label" "" \
+    '\providecommand{\tenrm}{\normalfont\fontsize{10}{12}\selectfont}' || { fail=1; continue; }
+  render_ps doc$n.ps doc$n "$label" || fail=1
 done
 [ $fail -eq 0 ] && echo "all tpic pictures compiled and rendered"
 exit $fail

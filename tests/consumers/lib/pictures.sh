@@ -1,22 +1,7 @@
 # Steps shared by the consumer checks that run our pictures through TeX or groff and render
 # the result with Ghostscript. Sourced; this folder lies outside the glob of the checks.
 
-# Skips the check (exit 77) unless every named program is installed.
-require_programs() {
-  local prog
-  for prog in "$@"; do
-    if ! command -v "$prog" >/dev/null; then
-      echo "SKIP: $prog is not installed"; exit 77
-    fi
-  done
-}
-
-# Moves into a fresh folder that goes away on exit.
-enter_work_dir() {
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  cd "$work" || exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 
 # Appended to every PostScript stream: stray operands or an open dictionary fail the run.
 write_check_end() {
