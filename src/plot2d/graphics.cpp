@@ -49,8 +49,7 @@ void put_text(long long x, long long y, const std::string &s) {
 
 // Ends the picture before reporting, so the device is back in text mode.
 [[noreturn]] void render_error(const std::string &msg) {
-    current_term().text();
-    std::fflush(outfile);
+    term_end_picture();
     int_error(msg, WITHOUT_CARET);
 }
 
@@ -1118,6 +1117,5 @@ void do_plot(curve_plot *first, int count, double xmin_in, double xmax_in, doubl
         if (entry) ky -= V();
     }
 
-    t.text();
-    std::fflush(outfile);
+    term_end_picture();
 }

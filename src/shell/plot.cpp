@@ -38,13 +38,12 @@ const char *rlgets(char *dest, int n, const char *prompt, bool *too_long) {
     return dest;
 }
 
-// A failed line: an interrupt ends the picture it cut short; unwind the loads; a batch run
-// over script files ends here.
+// A failed line: a picture it cut short is ended (an interrupt, or an error or memory
+// shortage in the middle of drawing); unwind the loads; a batch run over script files ends
+// here.
 void recover(bool interrupted) {
-    if (interrupted) {
-        term_end_interrupted_picture();
-        fputc('\n', stderr);
-    }
+    term_end_interrupted_picture();
+    if (interrupted) fputc('\n', stderr);
     load_file_error();
     if (!interactive && !noinputfiles) done(1);
 }

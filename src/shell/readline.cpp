@@ -147,6 +147,11 @@ void line_editor::fix_line(std::string &out) {
     put_n(out, '\b', cells(line_, pos_, int(line_.size())) + 1);
 }
 
+void line_editor::redraw(std::string &out) {
+    out += '\r';
+    redraw_line(out);
+}
+
 void line_editor::redraw_line(std::string &out) {
     out += prompt_;
     out += line_;
@@ -270,15 +275,15 @@ line_editor::result line_editor::key(int code, std::string &out) {
 
 namespace {
 
-enum class read_end { done, interrupted };
+enum class read_end { done, interrupted, suspended, continued };
 
 void show(std::string &out) {
     console_write(out.data(), out.size());
     out.clear();
 }
 
-// Feeds keys to the editor until it finishes or Ctrl-C arrives; the caller owns the console
-// mode, so it comes back however this returns.
+// Feeds keys to the editor until it finishes, Ctrl-C arrives or job control stops or
+// continues us; the caller owns the console mode, so it comes back however this returns.
 read_end edit_keys(line_editor &ed, key_decoder &dec, line_editor::result &r) {
     std::string out;
     std::vector<int> codes;
@@ -289,6 +294,8 @@ read_end edit_keys(line_editor &ed, key_decoder &dec, line_editor::result &r) {
             if (interrupt_pending) return read_end::interrupted;
             continue;
         }
+        if (b == CONSOLE_SUSPEND) return read_end::suspended;
+        if (b == CONSOLE_CONTINUED) return read_end::continued;
         if (b == CONSOLE_EOF)
             codes.push_back(EOF_CODE);
         else if (b == CONSOLE_TIMEOUT)
@@ -312,25 +319,35 @@ bool readline(const char *prompt, std::string &line) {
     line_editor ed(prompt, history);
     key_decoder dec;
     line_editor::result r = line_editor::result::more;
-    bool prompted = false;
+    // Character mode first, then the prompt: keys typed once the prompt shows are never
+    // echoed by the terminal's own line discipline.
+    console_raw_mode raw;
+    std::string out;
+    ed.start(out);
+    show(out);
     for (;;) {
-        read_end how;
-        {
-            // Character mode first, then the prompt: keys typed once the prompt shows are
-            // never echoed by the terminal's own line discipline.
-            console_raw_mode raw;
-            if (!prompted) {
-                std::string out;
-                ed.start(out);
-                show(out);
-                prompted = true;
-            }
-            how = edit_keys(ed, dec, r);
-        }
+        read_end how = edit_keys(ed, dec, r);
         if (how == read_end::done) break;
-        // The console is back in its own mode before the command level takes over.
-        check_interrupt();
+        if (how == read_end::interrupted) {
+            // The console is back in its own mode before the command level takes over.
+            raw.leave();
+            check_interrupt();
+            raw.enter();
+            continue;
+        }
+        // The suspend key: the terminal goes back to the shell in the mode it gave us, and
+        // we stop (the default action of SIGTSTP, raised again outside the handler). On
+        // continue, whether after our own stop or another's (SIGSTOP, then SIGCONT), the
+        // terminal is ours again: character mode, then the prompt and the line redrawn.
+        if (how == read_end::suspended) {
+            raw.leave();
+            console_stop();
+        }
+        raw.enter();
+        ed.redraw(out);
+        show(out);
     }
+    raw.leave();
     if (r == line_editor::result::no_line) return false;
     line = ed.text();
     return true;

@@ -48,6 +48,9 @@ public:
     // Writes the prompt.
     void start(std::string &out);
     result key(int code, std::string &out);
+    // Writes the prompt and the line again from the start of the screen line, the cursor
+    // back where it was (after the terminal was given away and taken back).
+    void redraw(std::string &out);
     const std::string &text() const { return line_; }
     int cursor() const { return pos_; }
 

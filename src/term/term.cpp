@@ -200,6 +200,8 @@ namespace {
 // The file that "set output" opened; outfile points at it (or at standard output).
 file_ptr output_file;
 std::string output_name;
+// Between a picture's graphics and text entries: only then has an interrupt a picture to end.
+bool picture_open = false;
 
 void reset_current() {
     if (term != 0 && term_init) {
@@ -208,6 +210,7 @@ void reset_current() {
     }
     // Cleared even when nothing ran, so no trailer is ever written twice.
     term_init = false;
+    picture_open = false;
 }
 
 // Closes the output file; false (errno set) when a write or the close failed, so that a
@@ -369,9 +372,14 @@ void reopen_binary() {
 void term_reset() { reset_current(); }
 
 void term_end_interrupted_picture() {
-    if (term != 0 && term_init) current_term().text();
+    // Ctrl-C at the prompt finds no picture: ending one again would print the last page
+    // twice or write a second trailer into a PostScript file.
+    if (picture_open && term != 0 && term_init) current_term().text();
+    picture_open = false;
     fflush(outfile);
 }
+
+bool term_picture_open() { return picture_open; }
 
 // ---- The picture contract ----
 
@@ -397,11 +405,13 @@ int term_start_picture() {
     unsigned int width, height;
     const int scaling = term_prepare_picture(&width, &height);
     current_term().graphics();
+    picture_open = true;
     return scaling;
 }
 
 void term_end_picture() {
     current_term().text();
+    picture_open = false;
     fflush(outfile);
 }
 

@@ -85,8 +85,11 @@ void test_term();
 // Calls the current terminal's reset entry if it was initialised (term 0 excluded), and
 // clears term_init. The main loop calls it at exit.
 void term_reset();
-// The recovery point calls this after an interrupt, so a picture cut short is still ended.
+// The recovery point calls this after an interrupt, so a picture cut short is still ended;
+// it does nothing while no picture is open.
 void term_end_interrupted_picture();
+// True between the start of a picture (term_start_picture) and its end (term_end_picture).
+bool term_picture_open();
 
 // The picture contract, the one way every picture starts: init if needed (once per terminal
 // and output), clear screen_ok and offer the size factors (xsize, ysize) to scale. Returns

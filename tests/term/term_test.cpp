@@ -477,6 +477,14 @@ TEST_F(recording_term, an_interrupt_during_the_test_pattern_ends_the_picture) {
     EXPECT_EQ(interrupt_pending, 0);
 }
 
+TEST_F(recording_term, an_interrupt_after_the_picture_has_ended_ends_nothing) {
+    test_term();
+    EXPECT_FALSE(term_picture_open());
+    term_end_interrupted_picture();  // Ctrl-C at the prompt, twice
+    term_end_interrupted_picture();
+    EXPECT_EQ(only("X").size(), 1u);
+}
+
 TEST(set_output, files_are_named_whole_and_reopened_for_binary_data) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / "trelvix_term_output_test";
