@@ -381,6 +381,13 @@ void term_end_interrupted_picture() {
 
 bool term_picture_open() { return picture_open; }
 
+namespace {
+void begin_picture() {
+    current_term().graphics();
+    picture_open = true;
+}
+}  // namespace
+
 // ---- The picture contract ----
 
 int term_prepare_picture(unsigned int *width, unsigned int *height) {
@@ -404,8 +411,7 @@ int term_prepare_picture(unsigned int *width, unsigned int *height) {
 int term_start_picture() {
     unsigned int width, height;
     const int scaling = term_prepare_picture(&width, &height);
-    current_term().graphics();
-    picture_open = true;
+    begin_picture();
     return scaling;
 }
 
@@ -422,7 +428,7 @@ void test_term() {
     term_prepare_picture(&X, &Y);
     if (X == 0 || Y == 0)
         int_error("picture has no area at this size; check 'set size'", WITHOUT_CARET);
-    current_term().graphics();
+    begin_picture();
     const term_entry &t = current_term();
     // Wide signed arithmetic: on a small picture some of these points fall below zero.
     const int64_t x_ = X, y_ = Y;
