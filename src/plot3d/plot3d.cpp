@@ -17,6 +17,7 @@
 #include "expr/internal.h"
 #include "plot2d/items.h"
 #include "settings/options.h"
+#include "term/numtext.h"
 #include "term/term.h"
 
 std::unique_ptr<surface_plot> first_3dplot;
@@ -736,9 +737,15 @@ void print_3dtable() {
         for (int i = 0; i < count; i++) {
             if ((i & 1023) == 0) check_interrupt();
             const plot_point &p = ic->points[static_cast<size_t>(i)];
-            const char c = p.state == in_range ? 'i' : p.state == out_of_range ? 'o' : 'u';
-            std::fprintf(outfile, "%c x=%g y=%g z=%g\n", c, static_cast<double>(p.x),
-                         static_cast<double>(p.y), static_cast<double>(p.z));
+            // "%c x=%g y=%g z=%g\n"
+            char line[128];
+            char *e = line;
+            *e++ = p.state == in_range ? 'i' : p.state == out_of_range ? 'o' : 'u';
+            e = put_g(std::copy_n(" x=", 3, e), static_cast<double>(p.x));
+            e = put_g(std::copy_n(" y=", 3, e), static_cast<double>(p.y));
+            e = put_g(std::copy_n(" z=", 3, e), static_cast<double>(p.z));
+            *e++ = '\n';
+            put_text(outfile, line, e);
         }
         std::fputc('\n', outfile);
     }

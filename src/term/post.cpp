@@ -15,6 +15,7 @@
 #include "core/util.h"
 #include "expr/eval.h"
 #include "expr/internal.h"
+#include "term/numtext.h"
 #include "term/term.h"
 
 namespace {
@@ -144,13 +145,24 @@ void PS_box_corner(long long *x, long long *y) {
 
 void PS_path_element(long long x, long long y, bool draw) {
     long long dx = x - PS_pen_x, dy = y - PS_pen_y;
-    char absolute[64], relative[64];
-    std::snprintf(absolute, sizeof absolute, "%lld %lld %c\n", x, y, draw ? 'L' : 'M');
-    std::snprintf(relative, sizeof relative, "%lld %lld %c\n", dx, dy, draw ? 'V' : 'R');
-    if (PS_relative_ok && std::strlen(relative) < std::strlen(absolute))
-        std::fputs(relative, outfile);
+    // "x y L" or "dx dy V" (moves: M, R), whichever is shorter; equal lengths write absolute.
+    char absolute[48], relative[48];
+    char *a = put_int(absolute, x);
+    *a++ = ' ';
+    a = put_int(a, y);
+    *a++ = ' ';
+    *a++ = draw ? 'L' : 'M';
+    *a++ = '\n';
+    char *r = put_int(relative, dx);
+    *r++ = ' ';
+    r = put_int(r, dy);
+    *r++ = ' ';
+    *r++ = draw ? 'V' : 'R';
+    *r++ = '\n';
+    if (PS_relative_ok && r - relative < a - absolute)
+        put_text(outfile, relative, r);
     else
-        std::fputs(absolute, outfile);
+        put_text(outfile, absolute, a);
     PS_relative_ok = true;
     ps_path_count++;
     PS_pen_x = x;
@@ -408,7 +420,14 @@ int PS_justify_text(int mode) {
 void PS_point(unsigned int x, unsigned int y, int number) {
     int n = number % 6;
     if (n < -1) n = -1;
-    std::fprintf(outfile, "%u %u %c\n", x, y, "PDABCTS"[n + 1]);
+    char buf[48];
+    char *e = put_int(buf, x);
+    *e++ = ' ';
+    e = put_int(e, y);
+    *e++ = ' ';
+    *e++ = "PDABCTS"[n + 1];
+    *e++ = '\n';
+    put_text(outfile, buf, e);
     PS_relative_ok = false;
     ps_path_count = 0;
     PS_linetype_last = -1;
