@@ -169,11 +169,14 @@ cplx_result complex_power(double ar, double ai, double br, double bi) {
     }
     if (bi == 0.0 && std::fabs(br) <= 9007199254740992.0 && br == std::trunc(br))
         return complex_int_power(ar, ai, int64_t(br));
+    // The phase and the exponent are formed in extended precision: an error of one unit in
+    // b log a is an error of |b log a| units in the result.
+    using ldouble = long double;
     if (ai == 0.0 && ar > 0.0) {
         double m = std::pow(ar, br);
         if (bi == 0.0) return {m, 0.0, false};
-        double t = bi * std::log(ar);
-        return {m * std::cos(t), m * std::sin(t), false};
+        ldouble t = bi * std::log(ldouble(ar));
+        return {double(m * std::cos(t)), double(m * std::sin(t)), false};
     }
     if (ai == 0.0 && bi == 0.0) {
         // A negative base: |a|^b e^(i pi b).
@@ -182,7 +185,9 @@ cplx_result complex_power(double ar, double ai, double br, double bi) {
         sincospi(br, &s, &c);
         return {m * c, m * s, false};
     }
-    std::complex<double> w = std::complex<double>(br, bi) * std::log(std::complex<double>(ar, ai));
-    std::complex<double> r = std::exp(w);
-    return {r.real(), r.imag(), false};
+    std::complex<ldouble> w =
+        std::complex<ldouble>(br, bi) * std::log(std::complex<ldouble>(ar, ai));
+    std::complex<ldouble> r = std::exp(w);
+    double re = double(r.real()), im = double(r.imag());
+    return {re, im, !std::isfinite(re) || !std::isfinite(im)};
 }

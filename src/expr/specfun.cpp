@@ -66,57 +66,14 @@ double inverse_erf_start(double z) {
 
 bool is_pole(double x) { return x <= 0 && x == std::floor(x); }
 
-// mu - ln(1 + mu) for mu > -1, without the cancellation near 0: with s = mu/(2 + mu),
-// ln(1 + mu) = 2 atanh s, and mu - 2s = mu s exactly.
-double log1pmx_neg(double mu) {
-    if (mu > -0.5 && mu < 1.0) {
-        double s = mu / (2.0 + mu), s2 = s * s;
-        double term = s * s2, sum = 0.0;
-        for (int k = 3; k < 200; k += 2) {
-            double t = term / k;
-            sum += t;
-            if (std::fabs(t) <= std::fabs(sum) * 1e-17) break;
-            term *= s2;
-        }
-        return mu * s - 2.0 * sum;
-    }
-    return mu - std::log1p(mu);
-}
-
-// ln of Gamma*(a) = Gamma(a) / (sqrt(2 pi) a^(a - 1/2) e^-a), Stirling's series; a >= 10.
-double stirling_corr(double a) {
-    double r = 1.0 / a, r2 = r * r;
-    return r * (1.0 / 12 +
-                r2 * (-1.0 / 360 +
-                      r2 * (1.0 / 1260 +
-                            r2 * (-1.0 / 1680 +
-                                  r2 * (1.0 / 1188 +
-                                        r2 * (-691.0 / 360360 +
-                                              r2 * (1.0 / 156 + r2 * (-3617.0 / 122400))))))));
-}
-
 constexpr double STIRLING_FROM = 10.0;
 
-// x^a e^-x / Gamma(a + 1), the prefactor of both forms of P(a, x).
-double gamma_prefactor(double a, double x) {
-    if (a < STIRLING_FROM) {
-        double la = a * std::log(x);
-        if (la > -700 && la < 700 && x < 700)
-            return std::pow(x, a) * std::exp(-x) / std::tgamma(a + 1);
-        double l = la - x - std::lgamma(a + 1);
-        return l < -746 ? 0.0 : std::exp(l);
-    }
-    // (x/a)^a e^(a - x) / (sqrt(2 pi a) Gamma*(a)), the exponent -a (mu - ln(1 + mu)).
-    double mu = (x - a) / a;
-    double e = -a * log1pmx_neg(mu) - stirling_corr(a);
-    if (e < -746) return 0.0;
-    return std::exp(e) / std::sqrt(2 * M_PI * a);
-}
-
-// The incomplete beta function runs in extended precision: near the switch between the
-// fraction and its complement the fraction's first denominators cancel to about
-// (a + 1 - (a + b) x) / (a + 1), and 1 - x itself must keep the bits of a small x.
+// The prefactors are formed in extended precision, and the incomplete beta function runs
+// in it throughout: near the switch between the fraction and its complement the fraction's
+// first denominators cancel to about (a + 1 - (a + b) x) / (a + 1), and 1 - x itself must
+// keep the bits of a small x.
 using ldouble = long double;
+constexpr ldouble PI_L = 3.14159265358979323846264338327950288L;
 
 ldouble stirling_corr_l(ldouble a) {
     ldouble r = 1 / a, r2 = r * r;
@@ -144,6 +101,25 @@ ldouble log1pmx_neg_l(ldouble mu) {
     return mu - std::log1p(mu);
 }
 
+// x^a e^-x / Gamma(a + 1), the prefactor of both forms of P(a, x). Its exponent reaches
+// hundreds, and each unit of error in it is a unit of relative error in P: hence the
+// extended precision.
+ldouble gamma_prefactor(double a, double x) {
+    if (a < STIRLING_FROM) {
+        ldouble la = a * std::log(ldouble(x));
+        if (la > -700 && la < 700 && x < 700)
+            return std::pow(ldouble(x), ldouble(a)) * std::exp(-ldouble(x)) /
+                   std::tgamma(ldouble(a) + 1);
+        ldouble l = la - x - std::lgamma(ldouble(a) + 1);
+        return l < -746 ? 0 : std::exp(l);
+    }
+    // (x/a)^a e^(a - x) / (sqrt(2 pi a) Gamma*(a)), the exponent -a (mu - ln(1 + mu)).
+    ldouble mu = (ldouble(x) - a) / a;
+    ldouble e = -a * log1pmx_neg_l(mu) - stirling_corr_l(a);
+    if (e < -746) return 0;
+    return std::exp(e) / std::sqrt(2 * PI_L * a);
+}
+
 // x^a y^b / B(a, b) with y = 1 - x, the prefactor of the incomplete beta fraction.
 ldouble beta_prefactor(ldouble a, ldouble b, ldouble x, ldouble y) {
     if (a < STIRLING_FROM && b < STIRLING_FROM) {
@@ -161,7 +137,7 @@ ldouble beta_prefactor(ldouble a, ldouble b, ldouble x, ldouble y) {
         ldouble e = -a * log1pmx_neg_l(t / a) - b * log1pmx_neg_l(-t / b) + stirling_corr_l(a + b) -
                     stirling_corr_l(a) - stirling_corr_l(b);
         if (e < -746) return 0;
-        return std::exp(e) * std::sqrt(a / (a + b) * b / (2 * 3.14159265358979323846L));
+        return std::exp(e) * std::sqrt(a / (a + b) * b / (2 * PI_L));
     }
     // One small parameter: the prefactor is symmetric in (a, x) and (b, y), so let a be it.
     if (a >= STIRLING_FROM) {
@@ -243,7 +219,7 @@ double igamma(double a, double x) {
     if (!(x >= 0) || !(a > 0) || std::isinf(a)) return -1;
     if (x == 0) return 0;
     if (std::isinf(x)) return 1;
-    double d = gamma_prefactor(a, x);
+    ldouble d = gamma_prefactor(a, x);
     if (x < a + 1) {
         // P = d (1 + x/(a+1) + x^2/((a+1)(a+2)) + ...); below the smallest double it fails.
         if (d == 0) return -1;
@@ -251,7 +227,10 @@ double igamma(double a, double x) {
         for (int n = 1; n <= MAX_TERMS; n++) {
             term *= x / (a + n);
             sum += term;
-            if (term <= sum * 1e-17) return d * sum;
+            if (term <= sum * 1e-17) {
+                double p = double(d * sum);
+                return p == 0 ? -1 : p;
+            }
         }
         return -1;
     }
@@ -269,7 +248,7 @@ double igamma(double a, double x) {
         dd = 1 / dd;
         double del = dd * c;
         h *= del;
-        if (std::fabs(del - 1) < 3e-16) return 1 - a * d * h;
+        if (std::fabs(del - 1) < 3e-16) return double(1 - a * d * h);
     }
     return -1;
 }

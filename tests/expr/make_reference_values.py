@@ -14,6 +14,7 @@ classes
 """
 import math
 import os
+import random
 
 import mpmath as mp
 
@@ -55,9 +56,12 @@ def stable(f, *args):
     return v2
 
 
-def emit(cls, text, value):
+def emit(cls, text, value, underflow_undefined=False):
+    """underflow_undefined: igamma and ibeta have no value below the smallest double."""
     value = mp.mpc(value)
     re, im = value.real, value.imag
+    if underflow_undefined and abs(re) < mp.mpf(2) ** -1075:
+        cls = 'u'
     if cls != 'u' and (not mp.isfinite(re) or not mp.isfinite(im) or abs(re) > LIMIT or
                        abs(im) > DBL_MAX):
         cls = 'u'
@@ -188,8 +192,21 @@ for x in [1e-306, 1e300, -0.5, -2.5, 100.0, 10.0, 0.5, -1.00000003, 3.0, 1e-30, 
 IGAMMA = [(1, 1), (3, 2), (10, 3), (0.5, 4), (500, 500), (1000, 1000), (1e4, 1.01e4), (100, 80),
           (100, 130), (0.001, 0.5), (20, 5), (50, 80), (30, 39), (40, 45), (5, 10), (1e5, 99000),
           (2.5, 1e-10), (0.5, 1e-300), (200, 120), (1e6, 1e6), (7.5, 7.5), (15, 2)]
+
+
+def igamma(a, x):
+    # x^a e^-x / Gamma(a+1) (1 + x/(a+1) + x^2/((a+1)(a+2)) + ...), positive terms, summed
+    # past their peak near n = x - a.
+    term, total, n = mp.mpf(1), mp.mpf(1), 0
+    while n < x - a or term > total * mp.mpf(10) ** -45:
+        n += 1
+        term *= x / (a + n)
+        total += term
+    return mp.exp(a * mp.log(x) - x - mp.loggamma(a + 1)) * total
+
+
 for a, x in IGAMMA:
-    emit('s', 'igamma(%s,%s)' % (num(a), num(x)), mp.gammainc(mp.mpf(a), 0, mp.mpf(x), regularized=True))
+    emit('s', 'igamma(%s,%s)' % (num(a), num(x)), igamma(mp.mpf(a), mp.mpf(x)), True)
 IBETA = [(1, 1, 0.3), (3, 5, 0.4), (10, 4, 0.7), (0.5, 0.5, 0.25), (50, 50, 0.5),
          (100, 100, 0.52), (1000, 1000, 0.49), (0.001, 1, 0.001), (5, 1000, 0.004),
          (1000, 5, 0.997), (2, 3e4, 1e-4), (0.5, 200, 0.01), (2.5, 1, 0.3), (20, 30, 0.3),
@@ -211,7 +228,7 @@ def ibeta(a, b, x):
 
 for a, b, x in IBETA:
     emit('s', 'ibeta(%s,%s,%s)' % (num(a), num(b), num(x)),
-         ibeta(mp.mpf(a), mp.mpf(b), mp.mpf(x)))
+         ibeta(mp.mpf(a), mp.mpf(b), mp.mpf(x)), True)
 for x in [0.1, 0.5, -0.3, 0.9, 0.999, 0.99999, 0.999999999999999, 1e-300, 0.9999999999999999,
           0.85, 1e-10]:
     emit('s', 'inverf(%s)' % num(x), mp.erfinv(mp.mpf(x)))
@@ -237,6 +254,71 @@ for x in BESSEL_X:
     emit('b', 'besj0(%s)' % num(x), mp.besselj(0, X))
     emit('b', 'besj1(%s)' % num(x), mp.besselj(1, X))
     emit('b', 'besj1(%s)' % num(-x), mp.besselj(1, -X))
+    emit('b', 'besy0(%s)' % num(x), mp.bessely(0, X))
+    emit('b', 'besy1(%s)' % num(x), mp.bessely(1, X))
+
+# ---- random arguments (fixed seed), the same checks over the whole plane ----
+rng = random.Random(16)
+
+
+def rnum(lo, hi, neg=True):
+    v = 10 ** rng.uniform(lo, hi)
+    return -v if neg and rng.random() < 0.5 else v
+
+
+WIDE = ('asin', 'acos', 'atan', 'sqrt', 'log', 'log10')
+for name, f in CPLX_FUNCS.items():
+    for _ in range(25):
+        if name in WIDE and rng.random() < 0.4:
+            re, im = rnum(-300, 300), rnum(-300, 300)
+        else:
+            re, im = rnum(-3, 1.3), rnum(-3, 1.3)
+        emit('e', '%s(%s)' % (name, cnum(re, im)), stable(lambda: f(mpz(re, im))))
+for _ in range(40):
+    a = (rnum(-150, 150), rnum(-150, 150))
+    b = (rnum(-150, 150), rnum(-150, 150))
+    emit('e', '%s/%s' % (cnum(*a), cnum(*b)), mp.mpc(*a) / mp.mpc(*b))
+for _ in range(30):
+    a = (rnum(-1, 1), rnum(-1, 1))
+    n = rng.randint(-60, 60)
+    emit('e', '%s**%d' % (cnum(*a), n) if n >= 0 else '%s**(%d)' % (cnum(*a), n),
+         stable(lambda: mp.mpc(*a) ** n))
+for _ in range(30):
+    a = (rnum(-2, 2), rnum(-2, 2))
+    b = (rnum(-2, 0.3), rnum(-2, 0.3))
+    emit('e', '%s**%s' % (cnum(*a), cnum(*b)), stable(lambda: power(mp.mpc(*a), mp.mpc(*b))))
+for _ in range(15):
+    x = rnum(-2, 0.7)
+    emit('s', 'erf(%s)' % num(x), mp.erf(mp.mpf(x)))
+    emit('s', 'erfc(%s)' % num(x), mp.erfc(mp.mpf(x)))
+    y = rng.uniform(-38, 8)
+    emit('s', 'norm(%s)' % num(y), mp.ncdf(mp.mpf(y)))
+    g = rng.uniform(-30, 34)
+    emit('s', 'gamma(%s)' % num(g), mp.gamma(mp.mpf(g)))
+    emit('s', 'lgamma(%s)' % num(g), mp.log(abs(mp.gamma(mp.mpf(g)))))
+    z = rng.uniform(-1, 1)
+    emit('s', 'inverf(%s)' % num(z), mp.erfinv(mp.mpf(z)))
+    p = 10 ** rng.uniform(-300, -0.01)
+    emit('s', 'invnorm(%s)' % num(p), invnorm(mp.mpf(p)))
+for _ in range(40):
+    a = 10 ** rng.uniform(-2, 5)
+    if rng.random() < 0.5:
+        x = a * 10 ** rng.uniform(-1, 1)
+    else:
+        x = max(1e-3, a + rng.gauss(0, 3) * math.sqrt(a))
+    emit('s', 'igamma(%s,%s)' % (num(a), num(x)), igamma(mp.mpf(a), mp.mpf(x)), True)
+for _ in range(40):
+    a, b = 10 ** rng.uniform(-1, 4), 10 ** rng.uniform(-1, 4)
+    m = a / (a + b)
+    sd = math.sqrt(a * b / ((a + b) ** 2 * (a + b + 1)))
+    x = min(max(m + rng.gauss(0, 2.5) * sd, 1e-6), 1 - 1e-6) if rng.random() < 0.7 else rng.random()
+    emit('s', 'ibeta(%s,%s,%s)' % (num(a), num(b), num(x)),
+         ibeta(mp.mpf(a), mp.mpf(b), mp.mpf(x)), True)
+for _ in range(20):
+    x = rng.uniform(0, 50) if rng.random() < 0.7 else 10 ** rng.uniform(1.7, 20)
+    X = mp.mpf(x)
+    emit('b', 'besj0(%s)' % num(x), mp.besselj(0, X))
+    emit('b', 'besj1(%s)' % num(x), mp.besselj(1, X))
     emit('b', 'besy0(%s)' % num(x), mp.bessely(0, X))
     emit('b', 'besy1(%s)' % num(x), mp.bessely(1, X))
 
