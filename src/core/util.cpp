@@ -1,3 +1,5 @@
+// Session globals, token predicates and copies, error reports, and the memory and interrupt
+// helpers that every layer uses (the memory budget asks the system what it may have).
 #include "core/util.h"
 
 #include <sys/resource.h>

@@ -1,3 +1,4 @@
+// Constructors and parts of the language's one number type.
 #include "core/value.h"
 
 #include <cmath>

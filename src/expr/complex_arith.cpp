@@ -1,3 +1,5 @@
+// Scaled complex division and exact integer powers, so that no intermediate overflows or
+// underflows where the result does not.
 #include "expr/complex_arith.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The command dispatcher: the keyword table in its order, and the small commands (print,
+// clear, replot, cd, pwd, save's file argument) that need no module of their own.
 #include "shell/command.h"
 
 #include <algorithm>

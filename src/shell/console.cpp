@@ -27,7 +27,6 @@ void set_mode(const termios &mode) {
 
 }  // namespace
 
-bool console_isatty() { return isatty(STDIN_FILENO) == 1; }
 
 console_raw_mode::console_raw_mode() {
     termios mode;

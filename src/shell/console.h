@@ -2,9 +2,6 @@
 #pragma once
 #include <cstddef>
 
-// Whether standard input is a terminal device.
-bool console_isatty();
-
 // Character-at-a-time input without echo while an object lives; the previous mode comes back
 // on every way out (return, exception). Does nothing when standard input is not a terminal.
 // While the mode is on, job-control stops (SIGTSTP) and continues (SIGCONT) are caught:
@@ -27,8 +24,8 @@ private:
     bool have_saved_ = false;
     bool active_ = false;
     bool catching_ = false;
-    alignas(
-        8) unsigned char saved_[128];  // the caller's termios, kept opaque so nobody else sees it
+    // The caller's termios, kept opaque so nobody else sees it.
+    alignas(8) unsigned char saved_[128];
 };
 
 // Stops the process as the terminal's suspend key would (SIGTSTP with its default action);

@@ -1,3 +1,4 @@
+// Script loading with its stack of open files, shell escapes and pause.
 #include "shell/misc.h"
 
 #include <cerrno>

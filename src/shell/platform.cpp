@@ -1,3 +1,5 @@
+// The operating-system layer: terminals, directories, running commands, signals and sleep.
+// The only place besides the console layer that includes POSIX headers.
 #include "shell/platform.h"
 
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// The scanner: token boundaries, numbers, strings and the limits of the token array.
 #include <gtest/gtest.h>
 
 #include <cstring>

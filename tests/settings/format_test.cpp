@@ -1,3 +1,4 @@
+// User number formats: what is accepted before use, and what a refused format prints.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Labels, arrows and tic definitions: their lists, tags and parsers.
 #include <gtest/gtest.h>
 
 #include <cstring>

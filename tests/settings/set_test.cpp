@@ -1,3 +1,4 @@
+// The set command: options, their abbreviations, refusals and the values they leave.
 #include <gtest/gtest.h>
 
 #include <cmath>

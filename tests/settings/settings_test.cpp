@@ -1,3 +1,4 @@
+// The settings records: defaults and the release of long lists.
 #include <gtest/gtest.h>
 
 #include "core/settings.h"
