@@ -129,6 +129,11 @@ size_t CAIRO_subpath = 0;  // where the current subpath's move is
 surface_ptr CAIRO_surface;  // png picture, or the pdf document
 context_ptr CAIRO_cr;
 int PDF_pages = 0;
+// While the document is finished its end is held back, so that its dates can be mended.
+bool PDF_finishing = false;
+bool PDF_dated = false;  // the dates came from SOURCE_DATE_EPOCH
+long long PDF_written = 0;
+std::string PDF_tail;
 std::string SVG_doc;
 
 term_entry &row() { return term_tbl[term]; }
@@ -392,8 +397,56 @@ cairo_status_t append_to_string(void *closure, const unsigned char *data, unsign
 }
 
 cairo_status_t write_to_output(void *, const unsigned char *data, unsigned int length) {
-    return std::fwrite(data, 1, length, outfile) == length ? CAIRO_STATUS_SUCCESS
-                                                           : CAIRO_STATUS_WRITE_ERROR;
+    if (PDF_finishing) return append_to_string(&PDF_tail, data, length);
+    if (std::fwrite(data, 1, length, outfile) != length) return CAIRO_STATUS_WRITE_ERROR;
+    PDF_written += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// Cairo 1.16 writes dates that it was given without their "D:" prefix. The information
+// dictionary comes just before the cross-reference table, in the document's end: the prefix
+// goes in there, and the offsets of the objects after it move by as much. Anything not laid
+// out as expected is left as it is.
+void mend_pdf_dates(std::string &tail, long long start) {
+    std::vector<size_t> at;  // insertion points in tail
+    for (const char *key : {"/CreationDate (", "/ModDate ("}) {
+        size_t p = tail.find(key);
+        if (p == std::string::npos) continue;
+        p += std::strlen(key);
+        if (tail.compare(p, 2, "D:") != 0 && p < tail.size() && tail[p] >= '0' && tail[p] <= '9')
+            at.push_back(p);
+    }
+    if (at.empty()) return;
+    std::sort(at.begin(), at.end());
+    size_t xref = tail.rfind("\nxref\n");
+    size_t startxref = tail.rfind("startxref\n");
+    if (xref == std::string::npos || startxref == std::string::npos || xref < at.back()) return;
+    auto shift = [&](long long offset) {
+        long long n = 0;
+        for (size_t p : at)
+            if (start + static_cast<long long>(p) < offset) n += 2;
+        return n;
+    };
+    size_t line = xref + 6;
+    size_t end_of_line = tail.find('\n', line);
+    if (end_of_line == std::string::npos) return;
+    long first = 0, count = 0;
+    if (std::sscanf(tail.c_str() + line, "%ld %ld", &first, &count) != 2 || count < 0) return;
+    size_t entry = end_of_line + 1;
+    if (entry + size_t(count) * 20 > tail.size()) return;
+    for (long i = 0; i < count; i++, entry += 20) {
+        if (tail[entry + 17] != 'n') continue;  // free entries keep their link
+        long long offset = std::strtoll(tail.c_str() + entry, nullptr, 10);
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%010lld", offset + shift(offset));
+        tail.replace(entry, 10, digits, 10);
+    }
+    size_t number = startxref + 10;
+    size_t number_end = tail.find_first_not_of("0123456789", number);
+    if (number_end == std::string::npos || number_end == number) return;
+    long long x = std::strtoll(tail.c_str() + number, nullptr, 10);
+    tail.replace(number, number_end - number, std::to_string(x + shift(x)));
+    for (auto it = at.rbegin(); it != at.rend(); ++it) tail.insert(*it, "D:");
 }
 
 void svg_append(const std::string &s) {
@@ -428,6 +481,8 @@ std::string svg_colour(double r, double g, double b) {
                      int(std::lround(b * 255)));
 }
 
+// Ends and corners: the border is square-ended with mitred corners, so that its corners are
+// whole pixels in every renderer; curves are round, dashes cut square.
 enum class cap { butt, square, round };
 
 // Writes one path in a style: an SVG element, or a Cairo stroke.
@@ -440,7 +495,8 @@ void emit_path(const std::vector<path_step> &path, const line_style &s, bool das
         }
         std::string e = "<path d=\"" + d + "\" fill=\"none\" stroke=\"" +
                         svg_colour(s.r, s.g, s.b) + "\" stroke-width=\"" + num(s.width) +
-                        "\" stroke-linejoin=\"round\" stroke-linecap=\"" +
+                        "\" stroke-linejoin=\"" + (c == cap::square ? "miter" : "round") +
+                        "\" stroke-linecap=\"" +
                         (c == cap::butt ? "butt" : c == cap::square ? "square" : "round") + "\"";
         if (dashed) {
             e += " stroke-dasharray=\"";
@@ -460,7 +516,7 @@ void emit_path(const std::vector<path_step> &path, const line_style &s, bool das
     }
     set_source(cr, s);
     cairo_set_line_width(cr, s.width);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_join(cr, c == cap::square ? CAIRO_LINE_JOIN_MITER : CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, c == cap::butt     ? CAIRO_LINE_CAP_BUTT
                            : c == cap::square ? CAIRO_LINE_CAP_SQUARE
                                               : CAIRO_LINE_CAP_ROUND);
@@ -480,8 +536,7 @@ void stroke_path(bool keep_pen = false) {
     const path_step pen = CAIRO_path.back();
     if (drawn) {
         const line_style &s = CAIRO_styles[CAIRO_style];
-        // Dashes end square-cut so that their pattern stays exact; solid curves end round,
-        // the border square so that its corners are whole.
+        // Dashes end square-cut so that their pattern stays exact.
         const bool dashed = s.dashes > 0;
         emit_path(CAIRO_path, s, dashed,
                   dashed ? cap::butt : CAIRO_style == 0 ? cap::square : cap::round);
@@ -555,6 +610,7 @@ void set_pdf_dates(cairo_surface_t *s) {
     if (std::strftime(iso, sizeof iso, "%Y-%m-%dT%H:%M:%SZ", &tm) == 0) return;
     cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_CREATE_DATE, iso);
     cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_MOD_DATE, iso);
+    PDF_dated = true;
 }
 
 void end_picture() {
@@ -703,6 +759,8 @@ void PDF_graphics() {
         surface_ptr s(cairo_pdf_surface_create_for_stream(write_to_output, nullptr, CAIRO_width,
                                                           CAIRO_height));
         if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) out_of_memory(format::pdf);
+        PDF_written = 0;
+        PDF_dated = false;
         set_pdf_dates(s.get());
         context_ptr cr(cairo_create(s.get()));
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) out_of_memory(format::pdf);
@@ -727,8 +785,15 @@ void PDF_reset() {
     if (CAIRO_picture_open) PDF_text();
     CAIRO_cr.reset();
     if (CAIRO_surface) {
+        PDF_tail.clear();
+        PDF_finishing = true;
         cairo_surface_finish(CAIRO_surface.get());
+        PDF_finishing = false;
         CAIRO_surface.reset();
+        if (PDF_dated) mend_pdf_dates(PDF_tail, PDF_written);
+        std::fwrite(PDF_tail.data(), 1, PDF_tail.size(), outfile);
+        PDF_tail.clear();
+        PDF_tail.shrink_to_fit();
     }
     std::fflush(outfile);
     CAIRO_path.clear();

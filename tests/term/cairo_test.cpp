@@ -269,7 +269,7 @@ TEST_F(CairoTest, SvgBorderIsCrispAndClosedFramesAreJoined) {
     });
     EXPECT_NE(doc.find("d=\"M0.5 479.5L639.5 479.5L639.5 0.5L0.5 0.5ZM123.5 356.5L123.5 349.5\""
                        " fill=\"none\" stroke=\"#000000\" stroke-width=\"1\" "
-                       "stroke-linejoin=\"round\" stroke-linecap=\"square\"/>"),
+                       "stroke-linejoin=\"miter\" stroke-linecap=\"square\"/>"),
               std::string::npos)
         << doc;
     EXPECT_NE(doc.find("d=\"M0.5 279.5L639.5 279.5\" fill=\"none\" stroke=\"#000000\" "
