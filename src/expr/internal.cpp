@@ -37,9 +37,20 @@ void clear_fault_flags() {
                ~unsigned(_MM_EXCEPT_INVALID | _MM_EXCEPT_DIV_ZERO | _MM_EXCEPT_OVERFLOW));
     std::feclearexcept(FAULT_FLAGS);
 }
+// Starting clean costs one write of the status register: reading it first, to see whether
+// there is anything to clear, waits for the read to come back, and that wait is the larger
+// part of a cheap evaluation. Nothing here changes the rounding mode or the exception masks.
+void start_clean() {
+    static const unsigned clean =
+        _mm_getcsr() & ~unsigned(_MM_EXCEPT_INVALID | _MM_EXCEPT_DIV_ZERO | _MM_EXCEPT_OVERFLOW);
+    _mm_setcsr(clean);
+}
 #else
 int fault_flags() { return std::fetestexcept(FAULT_FLAGS); }
 void clear_fault_flags() { std::feclearexcept(FAULT_FLAGS); }
+void start_clean() {
+    if (fault_flags()) clear_fault_flags();
+}
 #endif
 
 int32_t wrap(uint32_t u) { return static_cast<int32_t>(u); }
@@ -135,13 +146,15 @@ void check_stack() {
 void evaluate_at(const action_table *at, num_value *result) {
     undefined = false;
     errno = 0;
-    // Clearing the flags is slow; most evaluations leave none to clear.
-    if (fault_flags()) clear_fault_flags();
+    start_clean();
     reset_stack();
     execute_at(at);
     if (errno == EDOM || fault_flags() ||
         (errno == ERANGE && std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW))) {
         undefined = true;
+        // Also the x87 flags, which the library may have raised: the next evaluation
+        // starts with none.
+        clear_fault_flags();
     } else {
         pop(result);
         check_stack();
@@ -218,10 +231,11 @@ int f_calln(argument *x) {
     if (interrupt_pending) [[unlikely]]
         check_interrupt();
     depth_guard depth;
-    param_guard keep(udf, DUMMY_LIMIT);
     num_value count;
     pop(&count);
     int n = count.kind == NUM_INT ? count.ival : 0;
+    // Only the parameters this call sets need putting back; a nested call keeps its own.
+    param_guard keep(udf, n < 0 ? 0 : n < DUMMY_LIMIT ? n : DUMMY_LIMIT);
     num_value extra;
     for (int i = DUMMY_LIMIT; i < n; i++) pop(&extra);  // arguments without a parameter
     for (int i = (n < DUMMY_LIMIT ? n : DUMMY_LIMIT) - 1; i >= 0; i--) pop(&udf->params[i]);
