@@ -6,6 +6,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -190,7 +191,18 @@ std::string num(double v) {
 
 // Pixel pictures are measured as Cairo draws them, with advances rounded to whole pixels;
 // vector pictures with the font's own metrics.
+// At exit the font caches of Cairo and fontconfig are given back, so that a leak checker
+// sees only what is really lost.
+void release_font_caches() {
+    CAIRO_cr.reset();
+    CAIRO_surface.reset();
+    cairo_debug_reset_static_data();
+    FcFini();
+}
+
 font_metrics measure_font(const std::string &font, double size, bool hinted) {
+    static const bool release_registered = std::atexit(release_font_caches) == 0;
+    (void)release_registered;
     font_metrics m{0.93 * size, 0.24 * size, 1.17 * size, 0.64 * size};
     surface_ptr s(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
     context_ptr cr(cairo_create(s.get()));
