@@ -137,6 +137,23 @@ num_value *const_express(num_value *v) {
     return v;
 }
 
+double real_expression() {
+    num_value v;
+    return real(const_express(&v));
+}
+
+double magnitude_expression() {
+    num_value v;
+    return magnitude(const_express(&v));
+}
+
+int int_expression(const std::string &message) {
+    int start = c_token;
+    int32_t n = 0;
+    if (!checked_int(std::trunc(real_expression()), &n)) int_error(message, start);
+    return n;
+}
+
 // ---- listings ----
 
 const char *num_to_str(double d) {

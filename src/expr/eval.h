@@ -55,6 +55,12 @@ extern udf_entry *dummy_func;
 action_table *temp_at();
 std::unique_ptr<action_table> perm_at();
 num_value *const_express(num_value *v);
+// The numbers that options and plot items read: the real part or the magnitude of a constant
+// expression, or its real part truncated towards zero as an int. Out of the int range the
+// last fails with message at the expression's first token instead of converting.
+double real_expression();
+double magnitude_expression();
+int int_expression(const std::string &message = "integer value out of range");
 argument *add_action(int op);
 udv_entry *add_udv(int t);
 udf_entry *add_udf(int t);

@@ -12,11 +12,6 @@
 
 namespace {
 
-double real_expression() {
-    num_value a;
-    return real(const_express(&a));
-}
-
 // A positive tag from an expression, truncated towards zero.
 int read_tag() {
     double d = std::trunc(real_expression());

@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/util.h"
 #include "expr/eval.h"
+#include "settings/option_parts.h"
 #include "term/term.h"
 
 namespace {
@@ -39,22 +40,6 @@ void finish(save_file &f) {
     }
 }
 
-const char *no(bool on) { return on ? "" : "no"; }
-
-// A string of the command language has no escapes, so the quote character is chosen by the
-// text: double quotes unless the text holds one. A text holding both kinds cannot be written
-// as one string; its double quotes become single quotes so that the script still loads.
-std::string quoted(const std::string &text) {
-    bool has_double = text.find('"') != std::string::npos;
-    bool has_single = text.find('\'') != std::string::npos;
-    if (has_double && !has_single) return "'" + text + "'";
-    std::string body = text;
-    if (has_double)
-        for (char &c : body)
-            if (c == '"') c = '\'';
-    return "\"" + body + "\"";
-}
-
 void write_functions(FILE *fp) {
     for (const udf_entry *f = first_udf; f; f = f->next)
         if (f->has_text) fprintf(fp, "%s\n", f->text.c_str());
@@ -70,27 +55,7 @@ void write_variables(FILE *fp) {
     }
 }
 
-void write_output(FILE *fp) {
-    if (outstr.empty() || outstr == "STDOUT") {
-        fputs("set output \n", fp);
-        return;
-    }
-    // outstr is the file name between single quotes; a name that itself holds a single
-    // quote is requoted so that the line reads back as one string.
-    std::string name = outstr;
-    if (name.size() >= 2 && name.front() == '\'' && name.back() == '\'')
-        name = name.substr(1, name.size() - 2);
-    if (name.find('\'') == std::string::npos)
-        fprintf(fp, "set output %s\n", outstr.c_str());
-    else
-        fprintf(fp, "set output %s\n", quoted(name).c_str());
-}
-
-void write_xyzlabel(FILE *fp, const char *name, const std::string &text, int xoff, int yoff) {
-    fprintf(fp, "set %s %s %d,%d\n", name, quoted(text).c_str(), xoff, yoff);
-}
-
-void write_levels(FILE *fp) {
+void save_levels(FILE *fp) {
     fputs("set cntrparam levels ", fp);
     switch (levels_kind) {
     case 1: {
@@ -114,6 +79,20 @@ void write_levels(FILE *fp) {
 }
 
 }  // namespace
+
+// A string of the command language has no escapes, so the quote character is chosen by the
+// text: double quotes unless the text holds one. A text holding both kinds cannot be written
+// as one string; its double quotes become single quotes so that the script still loads.
+std::string quoted(const std::string &text) {
+    bool has_double = text.find('"') != std::string::npos;
+    bool has_single = text.find('\'') != std::string::npos;
+    if (has_double && !has_single) return "'" + text + "'";
+    std::string body = text;
+    if (has_double)
+        for (char &c : body)
+            if (c == '"') c = '\'';
+    return "\"" + body + "\"";
+}
 
 void save_tics(FILE *fp, bool on, char letter, const tic_definition &def) {
     if (!on) {
@@ -143,68 +122,62 @@ void save_tics(FILE *fp, bool on, char letter, const tic_definition &def) {
     }
 }
 
-void save_set_all(FILE *fp) {
-    fprintf(fp, "set terminal %s %s\n", current_term().name, term_options.c_str());
-    write_output(fp);
-    fprintf(fp, "set %sclip points\n", no(clip_points));
-    fprintf(fp, "set %sclip one\n", no(clip_lines1));
-    fprintf(fp, "set %sclip two\n", no(clip_lines2));
-    fprintf(fp, "set %sborder\n", no(draw_border));
-    if (boxwidth < 0)
-        fputs("set boxwidth\n", fp);
+void save_output(FILE *fp) {
+    if (outstr.empty() || outstr == "STDOUT") {
+        fputs("set output \n", fp);
+        return;
+    }
+    // outstr is the file name between single quotes; a name that itself holds a single
+    // quote is requoted so that the line reads back as one string.
+    std::string name = outstr;
+    if (name.size() >= 2 && name.front() == '\'' && name.back() == '\'')
+        name = name.substr(1, name.size() - 2);
+    if (name.find('\'') == std::string::npos)
+        fprintf(fp, "set output %s\n", outstr.c_str());
     else
-        fprintf(fp, "set boxwidth %g\n", boxwidth);
-    fprintf(fp, "set dummy %s,%s\n", dummy_var[0].c_str(), dummy_var[1].c_str());
-    fprintf(fp, "set format x %s\n", quoted(xformat).c_str());
-    fprintf(fp, "set format y %s\n", quoted(yformat).c_str());
-    fprintf(fp, "set format z %s\n", quoted(zformat).c_str());
-    fprintf(fp, "set %sgrid\n", no(grid));
+        fprintf(fp, "set output %s\n", quoted(name).c_str());
+}
+
+void save_key(FILE *fp) {
     switch (key) {
     case 0: fputs("set nokey\n", fp); break;
     case 1: fprintf(fp, "set key %g,%g,%g\n", key_x, key_y, key_z); break;
     default: fputs("set key\n", fp); break;
     }
+}
 
+void save_labels(FILE *fp) {
     fputs("set nolabel\n", fp);
     for (const user_label *l = first_label.get(); l; l = l->next.get())
         fprintf(fp, "set label %d %s at %g,%g,%g %s\n", l->tag, quoted(l->text).c_str(), l->x, l->y,
                 l->z, justification_word(l->justification));
+}
+
+void save_arrows(FILE *fp) {
     fputs("set noarrow\n", fp);
     for (const user_arrow *a = first_arrow.get(); a; a = a->next.get())
         fprintf(fp, "set arrow %d from %g,%g,%g to %g,%g,%g%s\n", a->tag, a->sx, a->sy, a->sz,
                 a->ex, a->ey, a->ez, a->head ? "" : " nohead");
+}
 
+void save_logscale(FILE *fp) {
     fputs("set nologscale\n", fp);
     if (is_log_x) fprintf(fp, "set logscale x %g\n", base_log_x);
     if (is_log_y) fprintf(fp, "set logscale y %g\n", base_log_y);
     if (is_log_z) fprintf(fp, "set logscale z %g\n", base_log_z);
-    fprintf(fp, "set offsets %g, %g, %g, %g\n", loff, roff, toff, boff);
+}
 
-    fprintf(fp, "set %spolar\n", no(polar));
-    fprintf(fp, "set angles %s\n", angles_format == 1 ? "degrees" : "radians");
-    fprintf(fp, "set %sparametric\n", no(parametric));
-    // Switching parametric mode renames the dummies, which undoes the line above when the
-    // loading session was in the other mode; repeat it unless the names are the ones the
-    // switch gives anyway.
-    bool switch_names = parametric ? dummy_var[0] == "t" && dummy_var[1] == "y"
-                                   : dummy_var[0] == "x" && dummy_var[1] == "y";
-    if (!switch_names) fprintf(fp, "set dummy %s,%s\n", dummy_var[0].c_str(), dummy_var[1].c_str());
-
-    fprintf(fp, "set view %g, %g, %g, %g\n", surface_rot_x, surface_rot_z, surface_scale,
-            surface_zscale);
-    fprintf(fp, "set samples %d, %d\n", samples_1, samples_2);
-    fprintf(fp, "set isosamples %d, %d\n", iso_samples_1, iso_samples_2);
-
-    fprintf(fp, "set %ssurface\n", no(draw_surface));
-    fprintf(fp, "set %scontour", no(draw_contour != 0));
+void save_contour(FILE *fp) {
+    fprintf(fp, "set %scontour", off_prefix(draw_contour != 0));
     switch (draw_contour) {
     case 0: fputs("\n", fp); break;
     case 1: fputs(" base\n", fp); break;
     case 2: fputs(" surface\n", fp); break;
     default: fputs(" both\n", fp); break;
     }
-    fprintf(fp, "set %sclabel\n", no(label_contours));
-    fprintf(fp, "set %shidden3d\n", no(hidden3d));
+}
+
+void save_cntrparam(FILE *fp) {
     fprintf(fp, "set cntrparam order %d\n", contour_order);
     fputs("set cntrparam ", fp);
     switch (contour_kind) {
@@ -212,62 +185,51 @@ void save_set_all(FILE *fp) {
     case 1: fputs("cubicspline\n", fp); break;
     default: fputs("bspline\n", fp); break;
     }
-    write_levels(fp);
+    save_levels(fp);
     fprintf(fp, "set cntrparam points %d\n", contour_pts);
-    // The data mapping and the gridding are shown, so they are saved too.
-    fprintf(fp, "set mapping %s\n",
-            mapping3d == 1   ? "spherical"
-            : mapping3d == 2 ? "cylindrical"
-                             : "cartesian");
+}
+
+// The data mapping and the gridding are shown, so they are saved too.
+void save_dgrid3d(FILE *fp) {
     fprintf(fp, "set dgrid3d %d,%d,%d\n", dgrid3d_row_fineness, dgrid3d_col_fineness,
             dgrid3d_norm_value);
     if (!dgrid3d) fputs("set nodgrid3d\n", fp);
+}
 
-    fprintf(fp, "set size %g,%g\n", xsize, ysize);
-    fprintf(fp, "set data style %s\n", style_word(data_style));
-    fprintf(fp, "set function style %s\n", style_word(func_style));
-    fprintf(fp, "set %sxzeroaxis\n", no(xzeroaxis));
-    fprintf(fp, "set %syzeroaxis\n", no(yzeroaxis));
-    fprintf(fp, "set tics %s\n", tic_in ? "in" : "out");
-    fprintf(fp, "set ticslevel %g\n", ticslevel);
-    save_tics(fp, xtics, 'x', xticdef);
-    save_tics(fp, ytics, 'y', yticdef);
-    save_tics(fp, ztics, 'z', zticdef);
+void save_xyzlabel(FILE *fp, const char *name, const std::string &text, int xoff, int yoff) {
+    fprintf(fp, "set %s %s %d,%d\n", name, quoted(text).c_str(), xoff, yoff);
+}
 
-    write_xyzlabel(fp, "title", title, title_xoffset, title_yoffset);
-    if (timedate) {
-        fprintf(fp, "set time %d,%d\n", time_xoffset, time_yoffset);
-    } else {
-        // The offsets are shown even when the stamp is off, and notime keeps them.
-        fprintf(fp, "set time %d,%d\n", time_xoffset, time_yoffset);
-        fputs("set notime\n", fp);
-    }
+// Switching parametric mode renames the dummies, which undoes the saved dummy line when the
+// loading session was in the other mode; it is repeated unless the names are the ones the
+// switch gives anyway.
+void save_parametric(FILE *fp) {
+    fprintf(fp, "set %sparametric\n", off_prefix(parametric));
+    bool switch_names = parametric ? dummy_var[0] == "t" && dummy_var[1] == "y"
+                                   : dummy_var[0] == "x" && dummy_var[1] == "y";
+    if (!switch_names) fprintf(fp, "set dummy %s,%s\n", dummy_var[0].c_str(), dummy_var[1].c_str());
+}
 
-    fprintf(fp, "set rrange [%g : %g]\n", rmin, rmax);
-    fprintf(fp, "set trange [%g : %g]\n", tmin, tmax);
-    fprintf(fp, "set urange [%g : %g]\n", umin, umax);
-    fprintf(fp, "set vrange [%g : %g]\n", vmin, vmax);
-    write_xyzlabel(fp, "xlabel", xlabel, xlabel_xoffset, xlabel_yoffset);
-    fprintf(fp, "set xrange [%g : %g]\n", xmin, xmax);
-    write_xyzlabel(fp, "ylabel", ylabel, ylabel_xoffset, ylabel_yoffset);
-    fprintf(fp, "set yrange [%g : %g]\n", ymin, ymax);
-    write_xyzlabel(fp, "zlabel", zlabel, zlabel_xoffset, zlabel_yoffset);
-    fprintf(fp, "set zrange [%g : %g]\n", zmin, zmax);
+// The offsets are shown even when the stamp is off, and notime keeps them.
+void save_time(FILE *fp) {
+    fprintf(fp, "set time %d,%d\n", time_xoffset, time_yoffset);
+    if (!timedate) fputs("set notime\n", fp);
+}
 
-    // The range lines above clear the autoscale flags; these put them back.
-    fprintf(fp, "set %sautoscale r\n", no(autoscale_r));
-    fprintf(fp, "set %sautoscale t\n", no(autoscale_t));
-    fprintf(fp, "set %sautoscale u\n", no(autoscale_u));
-    fprintf(fp, "set %sautoscale v\n", no(autoscale_v));
+// Written after the ranges, whose lines clear the flags.
+void save_autoscale(FILE *fp) {
+    fprintf(fp, "set %sautoscale r\n", off_prefix(autoscale_r));
+    fprintf(fp, "set %sautoscale t\n", off_prefix(autoscale_t));
+    fprintf(fp, "set %sautoscale u\n", off_prefix(autoscale_u));
+    fprintf(fp, "set %sautoscale v\n", off_prefix(autoscale_v));
     if (autoscale_x == autoscale_y) {
-        fprintf(fp, "set %sautoscale xy\n", no(autoscale_x));
+        fprintf(fp, "set %sautoscale xy\n", off_prefix(autoscale_x));
     } else {
         // One line cannot set one flag and clear the other.
-        fprintf(fp, "set %sautoscale x\n", no(autoscale_x));
-        fprintf(fp, "set %sautoscale y\n", no(autoscale_y));
+        fprintf(fp, "set %sautoscale x\n", off_prefix(autoscale_x));
+        fprintf(fp, "set %sautoscale y\n", off_prefix(autoscale_y));
     }
-    fprintf(fp, "set %sautoscale z\n", no(autoscale_z));
-    fprintf(fp, "set zero %g\n", zero);
+    fprintf(fp, "set %sautoscale z\n", off_prefix(autoscale_z));
 }
 
 void save_functions(FILE *fp) {

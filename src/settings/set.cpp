@@ -1,5 +1,5 @@
-// The set command: three option groups tried in turn, and the small parsers (styles, ranges,
-// offsets) that the plot commands share.
+// The set options whose arguments need more than a line, each entered with the cursor on its
+// keyword, and the small parsers (styles, ranges, offsets) that the plot commands share.
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -10,33 +10,11 @@
 #include "expr/eval.h"
 #include "expr/internal.h"
 #include "settings/format.h"
+#include "settings/option_parts.h"
 #include "settings/options.h"
 #include "settings/setshow.h"
-#include "term/term.h"
 
 namespace {
-
-const char setmess[] =
-    "valid set options:  'angles' '{no}arrow', {no}autoscale', \n\t'{no}border', 'boxwidth', "
-    "'{no}clabel', '{no}clip', 'cntrparam', \n        '{no}contour', 'data style', "
-    "'{no}dgrid3d', 'dummy', 'format', \n        'function style', '{no}grid', '{no}hidden3d', "
-    "'isosamples', '{no}key', \n\t'{no}label', '{no}logscale', 'mapping', 'offsets', "
-    "'output', \n\t'{no}parametric', '{no}polar', 'rrange', 'samples', 'size', "
-    "\n\t'{no}surface', 'terminal', 'tics', 'ticslevel', '{no}time', 'title', \n\t'trange', "
-    "'urange', 'view', 'vrange', 'xlabel', 'xrange', '{no}xtics', \n\t'xmtics', 'xdtics', "
-    "'{no}xzeroaxis', 'ylabel', 'yrange', '{no}ytics', \n\t'ymtics', 'ydtics', "
-    "'{no}yzeroaxis', 'zero', '{no}zeroaxis', 'zlabel', \n\t'zrange', '{no}ztics', 'zmtics', "
-    "'zdtics'";
-
-double real_expression() {
-    num_value a;
-    return real(const_express(&a));
-}
-
-double magnitude_expression() {
-    num_value a;
-    return magnitude(const_express(&a));
-}
 
 // Truncated value for options whose range check comes before any conversion.
 double truncated_expression() { return std::trunc(real_expression()); }
@@ -48,9 +26,9 @@ int small_int(double d) {
     return v;
 }
 
-void clear_marks(tic_definition *def, int kind) {
-    free_marklist(def->first_mark);
-    def->kind = kind;
+void clear_marks(tic_definition &def, int kind) {
+    free_marklist(def.first_mark);
+    def.kind = kind;
 }
 
 // Reads up to n comma-separated fields; an empty field keeps its value.
@@ -63,6 +41,35 @@ void load_fields(double *vals, int n) {
         if (!END_OF_COMMAND() && !equals(c_token, ",")) vals[i] = real_expression();
     }
 }
+
+// Dummy names are stored whole; only a name can serve as one.
+std::string dummy_name(const char *missing) {
+    if (END_OF_COMMAND() || !isletter(c_token)) int_error(missing, c_token);
+    return token_text(c_token++);
+}
+
+// Reads n [, m] for samples and isosamples; both must exceed 1.
+void load_samples(int *n_out, int *m_out) {
+    c_token++;
+    double n = std::trunc(magnitude_expression());
+    double m = n;
+    if (!END_OF_COMMAND()) {
+        if (!equals(c_token, ",")) int_error("',' expected", c_token);
+        c_token++;
+        m = std::trunc(magnitude_expression());
+    }
+    if (!(n > 1 && m > 1)) int_error("sampling rate must be > 1; sampling unchanged", c_token);
+    int32_t ni, mi;
+    if (!checked_int(n, &ni) || !checked_int(m, &mi))
+        int_error("sampling rate too large; sampling unchanged", c_token);
+    *n_out = ni;
+    *m_out = mi;
+}
+
+// Size factors above this would only push the picture off any device.
+constexpr double SIZE_LIMIT = 100;
+
+}  // namespace
 
 void set_autoscale(bool on) {
     c_token++;
@@ -92,6 +99,11 @@ void set_autoscale(bool on) {
     c_token++;
 }
 
+void set_boxwidth() {
+    c_token++;
+    boxwidth = END_OF_COMMAND() ? -1 : magnitude_expression();
+}
+
 void set_clip(bool on) {
     c_token++;
     if (END_OF_COMMAND()) {
@@ -110,6 +122,34 @@ void set_clip(bool on) {
     else
         int_error("expecting 'points', 'one', or 'two'", c_token);
     c_token++;
+}
+
+void set_mapping() {
+    c_token++;
+    if (END_OF_COMMAND())
+        mapping3d = 0;
+    else if (almost_equals(c_token, "ca$rtesian"))
+        mapping3d = 0, c_token++;
+    else if (almost_equals(c_token, "s$pherical"))
+        mapping3d = 1, c_token++;
+    else if (almost_equals(c_token, "cy$lindrical"))
+        mapping3d = 2, c_token++;
+    else
+        int_error("expecting 'cartesian', 'spherical', or 'cylindrical'", c_token);
+}
+
+void set_contour() {
+    c_token++;
+    if (END_OF_COMMAND())
+        draw_contour = 1;
+    else if (almost_equals(c_token, "ba$se"))
+        draw_contour = 1, c_token++;
+    else if (almost_equals(c_token, "s$urface"))
+        draw_contour = 2, c_token++;
+    else if (almost_equals(c_token, "bo$th"))
+        draw_contour = 3, c_token++;
+    else
+        int_error("expecting 'base', 'surface', or 'both'", c_token);
 }
 
 void set_cntrparam() {
@@ -204,6 +244,12 @@ void set_cntrparam() {
     }
 }
 
+void set_style(int *style) {
+    c_token++;
+    if (!almost_equals(c_token, "s$tyle")) int_error("expecting keyword 'style'", c_token);
+    *style = get_style();
+}
+
 void set_dgrid3d() {
     c_token++;
     double vals[3] = {double(dgrid3d_row_fineness), double(dgrid3d_col_fineness),
@@ -220,12 +266,6 @@ void set_dgrid3d() {
     dgrid3d_col_fineness = small_int(vals[1]);
     dgrid3d_norm_value = small_int(vals[2]);
     dgrid3d = true;
-}
-
-// Dummy names are stored whole; only a name can serve as one.
-std::string dummy_name(const char *missing) {
-    if (END_OF_COMMAND() || !isletter(c_token)) int_error(missing, c_token);
-    return token_text(c_token++);
 }
 
 void set_dummy() {
@@ -315,341 +355,157 @@ void set_nologscale() {
     c_token++;
 }
 
-// Matches the style word after the current token; used for "data style" and "function style".
-void set_style(int *style) {
+void set_offsets() {
     c_token++;
-    if (!almost_equals(c_token, "s$tyle")) int_error("expecting keyword 'style'", c_token);
-    *style = get_style();
+    if (END_OF_COMMAND())
+        loff = roff = toff = boff = 0;
+    else
+        load_offsets(&loff, &roff, &toff, &boff);
 }
 
-bool set_one() {
-    if (almost_equals(c_token, "ar$row")) {
-        c_token++;
-        set_arrow();
-    } else if (almost_equals(c_token, "noar$row")) {
-        c_token++;
-        set_noarrow();
-    } else if (almost_equals(c_token, "au$toscale")) {
-        set_autoscale(true);
-    } else if (almost_equals(c_token, "noau$toscale")) {
-        set_autoscale(false);
-    } else if (almost_equals(c_token, "bor$der")) {
-        draw_border = true;
-        c_token++;
-    } else if (almost_equals(c_token, "nobor$der")) {
-        draw_border = false;
-        c_token++;
-    } else if (almost_equals(c_token, "box$width")) {
-        c_token++;
-        boxwidth = END_OF_COMMAND() ? -1 : magnitude_expression();
-    } else if (almost_equals(c_token, "c$lip")) {
-        set_clip(true);
-    } else if (almost_equals(c_token, "noc$lip")) {
-        set_clip(false);
-    } else if (almost_equals(c_token, "hi$dden3d")) {
-        hidden3d = true;
-        c_token++;
-    } else if (almost_equals(c_token, "nohi$dden3d")) {
-        hidden3d = false;
-        c_token++;
-    } else if (almost_equals(c_token, "cla$bel")) {
-        label_contours = true;
-        c_token++;
-    } else if (almost_equals(c_token, "nocla$bel")) {
-        label_contours = false;
-        c_token++;
-    } else if (almost_equals(c_token, "ma$pping3d")) {
-        c_token++;
-        if (END_OF_COMMAND())
-            mapping3d = 0;
-        else if (almost_equals(c_token, "ca$rtesian"))
-            mapping3d = 0, c_token++;
-        else if (almost_equals(c_token, "s$pherical"))
-            mapping3d = 1, c_token++;
-        else if (almost_equals(c_token, "cy$lindrical"))
-            mapping3d = 2, c_token++;
-        else
-            int_error("expecting 'cartesian', 'spherical', or 'cylindrical'", c_token);
-    } else if (almost_equals(c_token, "co$ntour")) {
-        c_token++;
-        if (END_OF_COMMAND())
-            draw_contour = 1;
-        else if (almost_equals(c_token, "ba$se"))
-            draw_contour = 1, c_token++;
-        else if (almost_equals(c_token, "s$urface"))
-            draw_contour = 2, c_token++;
-        else if (almost_equals(c_token, "bo$th"))
-            draw_contour = 3, c_token++;
-        else
-            int_error("expecting 'base', 'surface', or 'both'", c_token);
-    } else if (almost_equals(c_token, "noco$ntour")) {
-        draw_contour = 0;
-        c_token++;
-    } else if (almost_equals(c_token, "cntrp$aram")) {
-        set_cntrparam();
-    } else if (almost_equals(c_token, "da$ta")) {
-        set_style(&data_style);
-    } else if (almost_equals(c_token, "dg$rid3d")) {
-        set_dgrid3d();
-    } else if (almost_equals(c_token, "nodg$rid3d")) {
-        dgrid3d = false;
-        c_token++;
-    } else if (almost_equals(c_token, "du$mmy")) {
-        set_dummy();
-    } else if (almost_equals(c_token, "fo$rmat")) {
-        set_format();
-    } else if (almost_equals(c_token, "fu$nction")) {
-        set_style(&func_style);
-    } else if (almost_equals(c_token, "la$bel")) {
-        c_token++;
-        set_label();
-    } else if (almost_equals(c_token, "nola$bel")) {
-        c_token++;
-        set_nolabel();
-    } else if (almost_equals(c_token, "lo$gscale")) {
-        set_logscale();
-    } else if (almost_equals(c_token, "nolo$gscale")) {
-        set_nologscale();
-    } else if (almost_equals(c_token, "of$fsets")) {
-        c_token++;
-        if (END_OF_COMMAND())
-            loff = roff = toff = boff = 0;
-        else
-            load_offsets(&loff, &roff, &toff, &boff);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-struct tic_axis {
-    const char *mtics, *dtics, *tics, *notics;
-    bool *on;
-    tic_definition *def;
-};
-
-const tic_axis tic_axes[] = {
-    {"xmt$ics", "xdt$ics", "xt$ics", "noxt$ics", &xtics, &xticdef},
-    {"ymt$ics", "ydt$ics", "yt$ics", "noyt$ics", &ytics, &yticdef},
-    {"zmt$ics", "zdt$ics", "zt$ics", "nozt$ics", &ztics, &zticdef},
-};
-
-// The per-axis tic options, tested in the table's order: month, day, series/list, off.
-bool set_tic_option() {
-    for (const auto &a : tic_axes)
-        if (almost_equals(c_token, a.mtics)) {
-            *a.on = true;
-            clear_marks(a.def, TIC_MONTH);
-            c_token++;
-            return true;
-        }
-    for (const auto &a : tic_axes)
-        if (almost_equals(c_token, a.dtics)) {
-            *a.on = true;
-            clear_marks(a.def, TIC_DAY);
-            c_token++;
-            return true;
-        }
-    for (const auto &a : tic_axes)
-        if (almost_equals(c_token, a.tics)) {
-            *a.on = true;
-            c_token++;
-            if (END_OF_COMMAND())
-                clear_marks(a.def, TIC_COMPUTED);
-            else
-                load_tics(a.def);
-            return true;
-        }
-    for (const auto &a : tic_axes)
-        if (almost_equals(c_token, a.notics)) {
-            *a.on = false;
-            c_token++;
-            return true;
-        }
-    return false;
-}
-
-bool set_two() {
-    if (almost_equals(c_token, "o$utput")) {
-        c_token++;
-        set_output_cmd();
-    } else if (almost_equals(c_token, "tit$le")) {
-        set_xyzlabel(&title, &title_xoffset, &title_yoffset);
-    } else if (almost_equals(c_token, "xl$abel")) {
-        set_xyzlabel(&xlabel, &xlabel_xoffset, &xlabel_yoffset);
-    } else if (almost_equals(c_token, "yl$abel")) {
-        set_xyzlabel(&ylabel, &ylabel_xoffset, &ylabel_yoffset);
-    } else if (almost_equals(c_token, "zl$abel")) {
-        set_xyzlabel(&zlabel, &zlabel_xoffset, &zlabel_yoffset);
-    } else if (almost_equals(c_token, "xzero$axis")) {
-        xzeroaxis = true;
-        c_token++;
-    } else if (almost_equals(c_token, "noxzero$axis")) {
-        xzeroaxis = false;
-        c_token++;
-    } else if (almost_equals(c_token, "yzero$axis")) {
-        yzeroaxis = true;
-        c_token++;
-    } else if (almost_equals(c_token, "noyzero$axis")) {
-        yzeroaxis = false;
-        c_token++;
-    } else if (almost_equals(c_token, "zeroa$xis")) {
-        xzeroaxis = yzeroaxis = true;
-        c_token++;
-    } else if (almost_equals(c_token, "nozero$axis")) {
-        xzeroaxis = yzeroaxis = false;
-        c_token++;
-    } else if (almost_equals(c_token, "par$ametric")) {
-        c_token++;
-        if (!parametric) {
-            parametric = true;
-            dummy_var[0] = "t";
-            dummy_var[1] = "y";
-            std::fputs("\n\tdummy variable is t for curves, u/v for surfaces\n", stderr);
-        }
-    } else if (almost_equals(c_token, "nopar$ametric")) {
-        c_token++;
-        if (parametric) {
-            parametric = false;
-            dummy_var[0] = "x";
-            dummy_var[1] = "y";
-            std::fputs("\n\tdummy variable is x for curves, x/y for surfaces\n", stderr);
-        }
-    } else if (almost_equals(c_token, "pol$ar")) {
-        c_token++;
-        if (!polar) {
-            polar = true;
-            if (parametric) {
-                tmin = 0;
-                tmax = 2 * PI_VALUE;
-            } else {
-                xmin = 0;
-                xmax = angles_format == 1 ? 360 : 2 * PI_VALUE;
-            }
-        }
-    } else if (almost_equals(c_token, "nopo$lar")) {
-        c_token++;
-        if (polar) {
-            polar = false;
-            if (parametric) {
-                tmin = -5;
-                tmax = 5;
-            } else {
-                xmin = -10;
-                xmax = 10;
-            }
-        }
-    } else if (almost_equals(c_token, "an$gles")) {
-        c_token++;
-        if (END_OF_COMMAND())
-            angles_format = 0;
-        else if (almost_equals(c_token, "r$adians"))
-            angles_format = 0, c_token++;
-        else if (almost_equals(c_token, "d$egrees"))
-            angles_format = 1, c_token++;
-        else
-            int_error("expecting 'radians' or 'degrees'", c_token);
-    } else if (almost_equals(c_token, "g$rid")) {
-        grid = true;
-        c_token++;
-    } else if (almost_equals(c_token, "nog$rid")) {
-        grid = false;
-        c_token++;
-    } else if (almost_equals(c_token, "su$rface")) {
-        draw_surface = true;
-        c_token++;
-    } else if (almost_equals(c_token, "nosu$rface")) {
-        draw_surface = false;
-        c_token++;
-    } else if (almost_equals(c_token, "k$ey")) {
-        c_token++;
-        if (END_OF_COMMAND()) {
-            key = -1;
-        } else {
-            double kx = real_expression();
-            if (!equals(c_token, ",")) int_error("',' expected", c_token);
-            c_token++;
-            double ky = real_expression();
-            double kz = key_z;
-            if (equals(c_token, ",")) {
-                c_token++;
-                kz = real_expression();
-            }
-            key_x = kx;
-            key_y = ky;
-            key_z = kz;
-            key = 1;
-        }
-    } else if (almost_equals(c_token, "nok$ey")) {
-        key = 0;
-        c_token++;
-    } else if (almost_equals(c_token, "tic$s")) {
-        c_token++;
-        tic_in = true;
-        if (almost_equals(c_token, "i$n")) {
-            c_token++;
-        } else if (almost_equals(c_token, "o$ut")) {
-            tic_in = false;
-            c_token++;
-        }
-    } else if (set_tic_option()) {
-        // done
-    } else if (almost_equals(c_token, "ticsl$evel")) {
-        c_token++;
-        double level = real_expression();
-        if (!(level >= 0)) int_error("tics level must be > 0; ticslevel unchanged", c_token);
-        if (!fits_float(level)) int_error("tics level too large; ticslevel unchanged", c_token);
-        ticslevel = static_cast<float>(level);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-// Reads n [, m] for samples and isosamples; both must exceed 1.
-void load_samples(int *n_out, int *m_out) {
+void set_parametric(bool on) {
     c_token++;
-    double n = std::trunc(magnitude_expression());
-    double m = n;
-    if (!END_OF_COMMAND()) {
-        if (!equals(c_token, ",")) int_error("',' expected", c_token);
-        c_token++;
-        m = std::trunc(magnitude_expression());
-    }
-    if (!(n > 1 && m > 1)) int_error("sampling rate must be > 1; sampling unchanged", c_token);
-    int32_t ni, mi;
-    if (!checked_int(n, &ni) || !checked_int(m, &mi))
-        int_error("sampling rate too large; sampling unchanged", c_token);
-    *n_out = ni;
-    *m_out = mi;
+    if (parametric == on) return;
+    parametric = on;
+    dummy_var[0] = on ? "t" : "x";
+    dummy_var[1] = "y";
+    std::fputs(on ? "\n\tdummy variable is t for curves, u/v for surfaces\n"
+                  : "\n\tdummy variable is x for curves, x/y for surfaces\n",
+               stderr);
 }
 
-struct range_option {
-    const char *keyword;
-    double *low, *high;
-    bool *autoscale;
-};
-
-const range_option ranges[] = {
-    {"rr$ange", &rmin, &rmax, &autoscale_r}, {"tr$ange", &tmin, &tmax, &autoscale_t},
-    {"ur$ange", &umin, &umax, &autoscale_u}, {"vr$ange", &vmin, &vmax, &autoscale_v},
-    {"xr$ange", &xmin, &xmax, &autoscale_x}, {"yr$ange", &ymin, &ymax, &autoscale_y},
-    {"zr$ange", &zmin, &zmax, &autoscale_z},
-};
-
-bool set_range_option() {
-    for (const auto &r : ranges) {
-        if (!almost_equals(c_token, r.keyword)) continue;
-        c_token++;
-        if (!equals(c_token, "[")) int_error("expecting '['", c_token);
-        c_token++;
-        bool changed = load_range(r.low, r.high);
-        if (!equals(c_token, "]")) int_error("expecting ']'", c_token);
-        c_token++;
-        if (changed) *r.autoscale = false;
-        return true;
+void set_polar(bool on) {
+    c_token++;
+    if (polar == on) return;
+    polar = on;
+    if (parametric) {
+        tmin = on ? 0 : -5;
+        tmax = on ? 2 * PI_VALUE : 5;
+    } else {
+        xmin = on ? 0 : -10;
+        xmax = !on ? 10 : angles_format == 1 ? 360 : 2 * PI_VALUE;
     }
-    return false;
+}
+
+void set_angles() {
+    c_token++;
+    if (END_OF_COMMAND())
+        angles_format = 0;
+    else if (almost_equals(c_token, "r$adians"))
+        angles_format = 0, c_token++;
+    else if (almost_equals(c_token, "d$egrees"))
+        angles_format = 1, c_token++;
+    else
+        int_error("expecting 'radians' or 'degrees'", c_token);
+}
+
+void set_key() {
+    c_token++;
+    if (END_OF_COMMAND()) {
+        key = -1;
+        return;
+    }
+    double kx = real_expression();
+    if (!equals(c_token, ",")) int_error("',' expected", c_token);
+    c_token++;
+    double ky = real_expression();
+    double kz = key_z;
+    if (equals(c_token, ",")) {
+        c_token++;
+        kz = real_expression();
+    }
+    key_x = kx;
+    key_y = ky;
+    key_z = kz;
+    key = 1;
+}
+
+void set_tics() {
+    c_token++;
+    tic_in = true;
+    if (almost_equals(c_token, "i$n")) {
+        c_token++;
+    } else if (almost_equals(c_token, "o$ut")) {
+        tic_in = false;
+        c_token++;
+    }
+}
+
+void set_axis_tics(int form, bool &on, tic_definition &def) {
+    c_token++;
+    on = form != TICS_OFF;
+    switch (form) {
+    case TICS_MONTHS: clear_marks(def, TIC_MONTH); break;
+    case TICS_DAYS: clear_marks(def, TIC_DAY); break;
+    case TICS_GIVEN:
+        if (END_OF_COMMAND())
+            clear_marks(def, TIC_COMPUTED);
+        else
+            load_tics(&def);
+        break;
+    default: break;  // switched off: the definition stays
+    }
+}
+
+void set_ticslevel() {
+    c_token++;
+    double level = real_expression();
+    if (!(level >= 0)) int_error("tics level must be > 0; ticslevel unchanged", c_token);
+    if (!fits_float(level)) int_error("tics level too large; ticslevel unchanged", c_token);
+    ticslevel = static_cast<float>(level);
+}
+
+void set_samples() {
+    int n, m;
+    load_samples(&n, &m);
+    samples = samples_1 = n;
+    samples_2 = m;
+}
+
+void set_isosamples() {
+    int n, m;
+    load_samples(&n, &m);
+    iso_samples_1 = n;
+    iso_samples_2 = m;
+}
+
+void set_size() {
+    c_token++;
+    if (END_OF_COMMAND()) {
+        xsize = ysize = 1;
+        return;
+    }
+    int start = c_token;
+    double sx = real_expression();
+    if (!equals(c_token, ",")) int_error("',' expected", c_token);
+    c_token++;
+    double sy = real_expression();
+    if (!(sx > 0 && sy > 0)) int_error("size factors must be > 0; size unchanged", start);
+    if (!(sx <= SIZE_LIMIT && sy <= SIZE_LIMIT))
+        int_error("size factors must be at most 100; size unchanged", start);
+    xsize = static_cast<float>(sx);
+    ysize = static_cast<float>(sy);
+}
+
+void set_time() {
+    c_token++;
+    timedate = true;
+    if (END_OF_COMMAND()) return;
+    if (!equals(c_token, ",")) time_xoffset = int_expression();
+    if (!END_OF_COMMAND() && equals(c_token, ",")) {
+        c_token++;
+        time_yoffset = int_expression();
+    }
+}
+
+void set_range(double &low, double &high, bool &autoscale) {
+    c_token++;
+    if (!equals(c_token, "[")) int_error("expecting '['", c_token);
+    c_token++;
+    bool changed = load_range(&low, &high);
+    if (!equals(c_token, "]")) int_error("expecting ']'", c_token);
+    c_token++;
+    if (changed) autoscale = false;
 }
 
 void set_view() {
@@ -670,78 +526,9 @@ void set_view() {
     surface_zscale = static_cast<float>(v[3]);
 }
 
-// Size factors above this would only push the picture off any device.
-constexpr double SIZE_LIMIT = 100;
-
-bool set_three() {
-    if (almost_equals(c_token, "sa$mples")) {
-        int n, m;
-        load_samples(&n, &m);
-        samples = samples_1 = n;
-        samples_2 = m;
-    } else if (almost_equals(c_token, "isosa$mples")) {
-        int n, m;
-        load_samples(&n, &m);
-        iso_samples_1 = n;
-        iso_samples_2 = m;
-    } else if (almost_equals(c_token, "si$ze")) {
-        c_token++;
-        if (END_OF_COMMAND()) {
-            xsize = ysize = 1;
-        } else {
-            int start = c_token;
-            double sx = real_expression();
-            if (!equals(c_token, ",")) int_error("',' expected", c_token);
-            c_token++;
-            double sy = real_expression();
-            if (!(sx > 0 && sy > 0)) int_error("size factors must be > 0; size unchanged", start);
-            if (!(sx <= SIZE_LIMIT && sy <= SIZE_LIMIT))
-                int_error("size factors must be at most 100; size unchanged", start);
-            xsize = static_cast<float>(sx);
-            ysize = static_cast<float>(sy);
-        }
-    } else if (almost_equals(c_token, "t$erminal")) {
-        c_token++;
-        set_terminal_cmd();
-    } else if (almost_equals(c_token, "tim$e")) {
-        c_token++;
-        timedate = true;
-        if (!END_OF_COMMAND()) {
-            if (!equals(c_token, ",")) time_xoffset = int_expression();
-            if (!END_OF_COMMAND() && equals(c_token, ",")) {
-                c_token++;
-                time_yoffset = int_expression();
-            }
-        }
-    } else if (almost_equals(c_token, "not$ime")) {
-        timedate = false;
-        c_token++;
-    } else if (set_range_option()) {
-        // done
-    } else if (almost_equals(c_token, "vi$ew")) {
-        set_view();
-    } else if (almost_equals(c_token, "z$ero")) {
-        c_token++;
-        zero = magnitude_expression();
-    } else {
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-int int_expression() {
-    int start = c_token;
-    double d = truncated_expression();
-    int32_t v;
-    if (!checked_int(d, &v)) int_error("integer value out of range", start);
-    return v;
-}
-
-void set_command() {
+void set_zero() {
     c_token++;
-    if (!set_one() && !set_two() && !set_three()) int_error(setmess, c_token);
+    zero = magnitude_expression();
 }
 
 void set_xyzlabel(std::string *text, int *xoff, int *yoff) {

@@ -30,7 +30,3 @@ void load_tics(tic_definition *def);
 void load_tic_user(tic_definition *def);
 void load_tic_series(tic_definition *def);
 void free_marklist(std::unique_ptr<tic_mark> &first);
-
-// The value of a constant expression truncated towards zero as an int; out of the int range
-// it fails with a clear message at the expression instead of converting.
-int int_expression();

@@ -1,4 +1,4 @@
-// The show command: a readable report of each setting, written to standard error.
+// The reports of show, one per setting, written to standard error.
 #include <cstdio>
 #include <string>
 
@@ -7,6 +7,7 @@
 #include "core/version.h"
 #include "expr/eval.h"
 #include "expr/internal.h"
+#include "settings/option_parts.h"
 #include "settings/setshow.h"
 #include "term/term.h"
 
@@ -18,18 +19,6 @@ const char *date_text = "Dec 22 2026";
 const char *credits_text = "Copyright (C) the trelvix authors; free to use, copy and change";
 const char *contact_text = "the trelvix issue tracker (bugs@trelvix.example)";
 
-const char *showmess = "valid show options:  'action_table', 'all', 'angles', 'arrow', \n"
-                       "\t'autoscale', 'border', 'boxwidth', 'clip', 'contour', 'data', \n"
-                       "\t'dgrid3d', 'dummy', 'format', 'function', 'grid', 'hidden', 'key', \n"
-                       "\t'label', 'logscale', 'mapping',  'offsets', 'output', 'plot', \n"
-                       "\t'parametric', 'polar', 'rrange', 'samples', 'isosamples', 'view', \n"
-                       "\t'size', 'terminal', 'tics', 'ticslevel', 'time', 'title', 'trange', \n"
-                       "\t'urange', 'vrange', 'variables', 'version', \n"
-                       "\t'xlabel', 'xrange', '{no}xtics', 'xmtics', 'xdtics', '{no}xzeroaxis',\n"
-                       "\t'ylabel', 'yrange', '{no}ytics', 'ymtics', 'ydtics', '{no}yzeroaxis',\n"
-                       " \t'zero', '{no}zeroaxis', 'zlabel', 'zrange', '{no}ztics',\n"
-                       " \t'zmtics', 'zdtics'";
-
 const char *on_off(bool b) { return b ? "ON" : "OFF"; }
 
 // Start of an option's report.
@@ -38,8 +27,7 @@ void begin() { fputs("\n", stderr); }
 // Optional tag after "label" or "arrow": 0 means all.
 int read_tag() {
     if (END_OF_COMMAND()) return 0;
-    num_value v;
-    double d = real(const_express(&v));
+    double d = real_expression();
     int32_t tag = 0;
     if (!checked_int(d, &tag) || tag <= 0) int_error("tag must be > zero", c_token);
     return tag;
@@ -351,308 +339,36 @@ void show_version() {
 
 void show_zero() { fprintf(stderr, "\tzero is %g\n", zero); }
 
-static void show_all() {
-    show_version();
-    show_autoscale();
-    show_border();
-    show_boxwidth();
-    show_clip();
-    show_contour();
-    show_dgrid3d();
-    show_mapping();
-    show_dummy();
-    show_format();
-    show_style("data", data_style);
-    show_style("functions", func_style);
-    show_grid();
-    show_label(0);
-    show_arrow(0);
-    show_key();
-    show_logscale();
-    show_offsets();
-    show_output();
-    show_parametric();
-    show_polar();
-    show_angles();
-    show_samples();
-    show_isosamples();
-    show_view();
-    show_surface();
-    show_hidden3d();
-    show_size();
-    show_term();
-    show_tics(true, true, true);
-    show_time();
-    if (parametric) {
-        if (is_3d_plot) {
-            show_range('u', umin, umax);
-            show_range('v', vmin, vmax);
-        } else {
-            show_range('t', tmin, tmax);
-        }
-    }
-    show_range('r', rmin, rmax);
-    show_range('x', xmin, xmax);
-    show_range('y', ymin, ymax);
-    show_range('z', zmin, zmax);
-    show_title();
-    show_xlabel();
-    show_ylabel();
-    show_zlabel();
-    show_zero();
-    show_plot();
-    show_variables();
-    show_functions();
-}
-
-// The first group of options, in the order they are tested.
-bool show_one() {
-    if (almost_equals(c_token, "ac$tion_table") || equals(c_token, "at")) {
-        // show_at writes its own leading newline and compiles the rest of the command.
-        c_token++;
-        show_at();
-        return true;
-    }
-    if (almost_equals(c_token, "ar$row")) {
-        c_token++;
-        int tag = read_tag();
-        begin();
-        show_arrow(tag);
-    } else if (almost_equals(c_token, "au$toscale")) {
-        begin();
-        show_autoscale();
-        c_token++;
-    } else if (almost_equals(c_token, "bor$der")) {
-        begin();
-        show_border();
-        c_token++;
-    } else if (almost_equals(c_token, "box$width")) {
-        begin();
-        show_boxwidth();
-        c_token++;
-    } else if (almost_equals(c_token, "c$lip")) {
-        begin();
-        show_clip();
-        c_token++;
-    } else if (almost_equals(c_token, "ma$pping")) {
-        begin();
-        show_mapping();
-        c_token++;
-    } else if (almost_equals(c_token, "co$ntour")) {
-        begin();
-        show_contour();
-        c_token++;
-    } else if (almost_equals(c_token, "da$ta")) {
-        c_token++;
-        if (!almost_equals(c_token, "s$tyle")) int_error("expecting keyword 'style'", c_token);
-        begin();
-        show_style("data", data_style);
-        c_token++;
-    } else if (almost_equals(c_token, "dg$rid3d")) {
-        begin();
-        show_dgrid3d();
-        c_token++;
-    } else if (almost_equals(c_token, "du$mmy")) {
-        begin();
-        show_dummy();
-        c_token++;
-    } else if (almost_equals(c_token, "fo$rmat")) {
-        begin();
-        show_format();
-        c_token++;
-    } else if (almost_equals(c_token, "fu$nctions")) {
-        c_token++;
-        if (almost_equals(c_token, "s$tyle")) {
-            begin();
-            show_style("functions", func_style);
-            c_token++;
-        } else {
-            begin();
-            show_functions();
-        }
-    } else if (almost_equals(c_token, "lo$gscale")) {
-        begin();
-        show_logscale();
-        c_token++;
-    } else if (almost_equals(c_token, "of$fsets")) {
-        begin();
-        show_offsets();
-        c_token++;
-    } else if (almost_equals(c_token, "o$utput")) {
-        begin();
-        show_output();
-        c_token++;
-    } else if (almost_equals(c_token, "tit$le")) {
-        begin();
-        show_title();
-        c_token++;
-    } else if (almost_equals(c_token, "xl$abel")) {
-        begin();
-        show_xlabel();
-        c_token++;
-    } else if (almost_equals(c_token, "yl$abel")) {
-        begin();
-        show_ylabel();
-        c_token++;
-    } else if (almost_equals(c_token, "zl$abel")) {
-        begin();
-        show_zlabel();
-        c_token++;
-    } else if (almost_equals(c_token, "xzero$axis")) {
-        begin();
-        show_xzeroaxis();
-        c_token++;
-    } else if (almost_equals(c_token, "yzero$axis")) {
-        begin();
-        show_yzeroaxis();
-        c_token++;
-    } else if (almost_equals(c_token, "zeroa$xis")) {
-        begin();
-        show_xzeroaxis();
-        show_yzeroaxis();
-        c_token++;
-    } else {
-        return false;
-    }
-    return true;
-}
-
-// The second group of options, tested after the first.
-bool show_two() {
-    if (almost_equals(c_token, "la$bel")) {
-        c_token++;
-        int tag = read_tag();
-        begin();
-        show_label(tag);
-    } else if (almost_equals(c_token, "g$rid")) {
-        begin();
-        show_grid();
-        c_token++;
-    } else if (almost_equals(c_token, "k$ey")) {
-        begin();
-        show_key();
-        c_token++;
-    } else if (almost_equals(c_token, "p$lot")) {
-        begin();
-        show_plot();
-        c_token++;
-    } else if (almost_equals(c_token, "par$ametric")) {
-        begin();
-        show_parametric();
-        c_token++;
-    } else if (almost_equals(c_token, "pol$ar")) {
-        begin();
-        show_polar();
-        c_token++;
-    } else if (almost_equals(c_token, "an$gles")) {
-        begin();
-        show_angles();
-        c_token++;
-    } else if (almost_equals(c_token, "ti$cs")) {
-        begin();
-        show_tics(true, true, true);
-        c_token++;
-    } else if (almost_equals(c_token, "tim$e")) {
-        begin();
-        show_time();
-        c_token++;
-    } else if (almost_equals(c_token, "su$rface")) {
-        begin();
-        show_surface();
-        c_token++;
-    } else if (almost_equals(c_token, "hi$dden3d")) {
-        begin();
-        show_hidden3d();
-        c_token++;
-    } else if (almost_equals(c_token, "cla$bel")) {
-        begin();
-        show_label_contours();
-        c_token++;
-    } else if (almost_equals(c_token, "xti$cs")) {
-        begin();
-        show_tics(true, false, false);
-        c_token++;
-    } else if (almost_equals(c_token, "yti$cs")) {
-        begin();
-        show_tics(false, true, false);
-        c_token++;
-    } else if (almost_equals(c_token, "zti$cs")) {
-        begin();
-        show_tics(false, false, true);
-        c_token++;
-    } else if (almost_equals(c_token, "sa$mples")) {
-        begin();
-        show_samples();
-        c_token++;
-    } else if (almost_equals(c_token, "isosa$mples")) {
-        begin();
-        show_isosamples();
-        c_token++;
-    } else if (almost_equals(c_token, "si$ze")) {
-        begin();
-        show_size();
-        c_token++;
-    } else if (almost_equals(c_token, "t$erminal")) {
-        begin();
-        show_term();
-        c_token++;
-    } else if (almost_equals(c_token, "rr$ange")) {
-        begin();
-        show_range('r', rmin, rmax);
-        c_token++;
-    } else if (almost_equals(c_token, "tr$ange")) {
-        begin();
-        show_range('t', tmin, tmax);
-        c_token++;
-    } else if (almost_equals(c_token, "ur$ange")) {
-        begin();
-        show_range('u', umin, umax);
-        c_token++;
-    } else if (almost_equals(c_token, "vi$ew")) {
-        begin();
-        show_view();
-        c_token++;
-    } else if (almost_equals(c_token, "vr$ange")) {
-        begin();
-        show_range('v', vmin, vmax);
-        c_token++;
-    } else if (almost_equals(c_token, "v$ariables")) {
-        begin();
-        show_variables();
-        c_token++;
-    } else if (almost_equals(c_token, "ve$rsion")) {
-        begin();
-        show_version();
-        c_token++;
-    } else if (almost_equals(c_token, "xr$ange")) {
-        begin();
-        show_range('x', xmin, xmax);
-        c_token++;
-    } else if (almost_equals(c_token, "yr$ange")) {
-        begin();
-        show_range('y', ymin, ymax);
-        c_token++;
-    } else if (almost_equals(c_token, "zr$ange")) {
-        begin();
-        show_range('z', zmin, zmax);
-        c_token++;
-    } else if (almost_equals(c_token, "z$ero")) {
-        begin();
-        show_zero();
-        c_token++;
-    } else if (almost_equals(c_token, "a$ll")) {
-        begin();
-        show_all();
-        c_token++;
-    } else {
-        return false;
-    }
-    return true;
-}
-
-void show_command() {
+void show_arrow_option() {
     c_token++;
-    if (!show_one() && !show_two()) int_error(showmess, c_token);
-    fputs("\n", stderr);
-    screen_ok = false;
+    int tag = read_tag();
+    begin();
+    show_arrow(tag);
+}
+
+void show_label_option() {
+    c_token++;
+    int tag = read_tag();
+    begin();
+    show_label(tag);
+}
+
+void show_data_option() {
+    c_token++;
+    if (!almost_equals(c_token, "s$tyle")) int_error("expecting keyword 'style'", c_token);
+    begin();
+    show_style("data", data_style);
+    c_token++;
+}
+
+// "functions style" reports the style; "functions" alone lists the user functions.
+void show_functions_option() {
+    c_token++;
+    begin();
+    if (almost_equals(c_token, "s$tyle")) {
+        show_style("functions", func_style);
+        c_token++;
+    } else {
+        show_functions();
+    }
 }
