@@ -284,10 +284,10 @@ bool point_visible(const hidden_node &nd) {
 
 }  // namespace
 
-void plot3d_hidden(surface_plot *plots, int pcount) {
-    std::vector<hidden_node> nodes;
-    std::vector<size_t> boxlist;
-    std::vector<hidden_plot_info> info;
+// Projects every grid node of the surfaces, and lists the elements to draw: quadrilaterals,
+// point marks and impulses, each by the index of its first node.
+void build_hidden_nodes(surface_plot *plots, int pcount, std::vector<hidden_node> &nodes,
+                        std::vector<size_t> &boxlist, std::vector<hidden_plot_info> &info) {
     with_memory("hidden", [&] {
         size_t total = 0;
         int s = 0;
@@ -359,6 +359,71 @@ void plot3d_hidden(surface_plot *plots, int pcount) {
             }
         }
     }
+}
+
+// Whether any raster cell under the element's bounding box is still uncovered.
+bool element_visible(const hidden_node *const corner[4]) {
+    const int area_w = xright - xleft, area_h = ytop - ybot;
+    int bx1 = INT_MAX, bx2 = INT_MIN, by1 = INT_MAX, by2 = INT_MIN;
+    for (int i = 0; i < 4; i++) {
+        bx1 = std::min(bx1, corner[i]->x - xleft);
+        bx2 = std::max(bx2, corner[i]->x - xleft);
+        by1 = std::min(by1, corner[i]->y - ybot);
+        by2 = std::max(by2, corner[i]->y - ybot);
+    }
+    const int c1 = std::clamp(bx1, 0, area_w) / xfact,
+              c2 = std::min(std::clamp(bx2, 0, area_w) / xfact, ncols - 1);
+    const int r1 = std::clamp(by1, 0, area_h) / yfact,
+              r2 = std::min(std::clamp(by2, 0, area_h) / yfact, last_row);
+    bool visible = false;
+    for (int c = c1; c <= c2 && !visible; c++) {
+        if (pnt[static_cast<size_t>(c)].empty()) {
+            visible = true;
+            break;
+        }
+        for (int r = r1; r <= r2; r++)
+            if (!covered(c, r)) {
+                visible = true;
+                break;
+            }
+    }
+    return visible;
+}
+
+// The orientation of the quadrilateral A B C D on the screen: 4 when every corner turns one
+// way (the upper face shows), -4 the other way, anything else for a twisted element.
+int turn_sum(const hidden_node &A, const hidden_node &B, const hidden_node &C,
+             const hidden_node &D) {
+    auto sign = [](long long t) { return t >= 1 ? 1 : -1; };
+    const long long ax = A.x, ay = A.y, bx = B.x, by = B.y, cx = C.x, cy = C.y, dx = D.x, dy = D.y;
+    return sign((dx - ax) * (ay - by) - (dy - ay) * (ax - bx)) +
+           sign((ax - bx) * (by - cy) - (ay - by) * (bx - cx)) +
+           sign((bx - cx) * (cy - dy) - (by - cy) * (cx - dx)) +
+           sign((cx - dx) * (dy - ay) - (cy - dy) * (dx - ax));
+}
+
+// Marks as covered, column by column, what the last clipped outline enclosed.
+void cover_outline_columns() {
+    if (xmin_hl < xmax_hl) {
+        for (int c = xmin_hl; c <= xmax_hl; c++) {
+            const size_t ci = static_cast<size_t>(c);
+            // A column that the clipped outline never reached (the element reaches out of
+            // the plot area there) has nothing to mark.
+            if (ymin_hl[ci] > ymax_hl[ci]) continue;
+            if (ymin_hl[ci] < 0 || ymax_hl[ci] > last_row)
+                int_error("Logic error #1 in hidden line", WITHOUT_CARET);
+            set_bits(c, ymin_hl[ci], ymax_hl[ci]);
+            ymin_hl[ci] = EXTENT_EMPTY_MIN;
+            ymax_hl[ci] = 0;
+        }
+    }
+}
+
+void plot3d_hidden(surface_plot *plots, int pcount) {
+    std::vector<hidden_node> nodes;
+    std::vector<size_t> boxlist;
+    std::vector<hidden_plot_info> info;
+    build_hidden_nodes(plots, pcount, nodes, boxlist, info);
 
     for (size_t b : boxlist)
         if (nodes[b].flags & NODE_IMPULSE)
@@ -384,7 +449,6 @@ void plot3d_hidden(surface_plot *plots, int pcount) {
                                  pi.point_type);
     };
 
-    const int area_w = xright - xleft, area_h = ytop - ybot;
     size_t done = 0;
     for (size_t k : boxlist) {
         if ((++done & 1023) == 0) check_interrupt();
@@ -411,38 +475,9 @@ void plot3d_hidden(surface_plot *plots, int pcount) {
         hidden_node *corner[4] = {&nodes[k], &nodes[k + 1], &nodes[k + m + 1], &nodes[k + m]};
         hidden_node &A = *corner[0], &B = *corner[1], &C = *corner[2], &D = *corner[3];
 
-        int bx1 = INT_MAX, bx2 = INT_MIN, by1 = INT_MAX, by2 = INT_MIN;
-        for (const hidden_node *q : corner) {
-            bx1 = std::min(bx1, q->x - xleft);
-            bx2 = std::max(bx2, q->x - xleft);
-            by1 = std::min(by1, q->y - ybot);
-            by2 = std::max(by2, q->y - ybot);
-        }
-        const int c1 = std::clamp(bx1, 0, area_w) / xfact,
-                  c2 = std::min(std::clamp(bx2, 0, area_w) / xfact, ncols - 1);
-        const int r1 = std::clamp(by1, 0, area_h) / yfact,
-                  r2 = std::min(std::clamp(by2, 0, area_h) / yfact, last_row);
-        bool visible = false;
-        for (int c = c1; c <= c2 && !visible; c++) {
-            if (pnt[static_cast<size_t>(c)].empty()) {
-                visible = true;
-                break;
-            }
-            for (int r = r1; r <= r2; r++)
-                if (!covered(c, r)) {
-                    visible = true;
-                    break;
-                }
-        }
-        if (!visible) continue;
+        if (!element_visible(corner)) continue;
 
-        auto sign = [](long long t) { return t >= 1 ? 1 : -1; };
-        const long long ax = A.x, ay = A.y, bx = B.x, by = B.y, cx = C.x, cy = C.y, dx = D.x,
-                        dy = D.y;
-        const int sum = sign((dx - ax) * (ay - by) - (dy - ay) * (ax - bx)) +
-                        sign((ax - bx) * (by - cy) - (ay - by) * (bx - cx)) +
-                        sign((bx - cx) * (cy - dy) - (by - cy) * (cx - dx)) +
-                        sign((cx - dx) * (dy - ay) - (cy - dy) * (dx - ax));
+        const int sum = turn_sum(A, B, C, D);
         int face = 0;  // 1 upper, -1 lower, 0 keep
         if (sum == 4) {
             face = 1;
@@ -476,19 +511,7 @@ void plot3d_hidden(surface_plot *plots, int pcount) {
         if (xmin_hl == INT_MAX) continue;  // the outline lay wholly outside the area
         if (xmin_hl < 0 || xmax_hl >= ncols)
             int_error("Logic error #3 in hidden line", WITHOUT_CARET);
-        if (xmin_hl < xmax_hl) {
-            for (int c = xmin_hl; c <= xmax_hl; c++) {
-                const size_t ci = static_cast<size_t>(c);
-                // A column that the clipped outline never reached (the element reaches out of
-                // the plot area there) has nothing to mark.
-                if (ymin_hl[ci] > ymax_hl[ci]) continue;
-                if (ymin_hl[ci] < 0 || ymax_hl[ci] > last_row)
-                    int_error("Logic error #1 in hidden line", WITHOUT_CARET);
-                set_bits(c, ymin_hl[ci], ymax_hl[ci]);
-                ymin_hl[ci] = EXTENT_EMPTY_MIN;
-                ymax_hl[ci] = 0;
-            }
-        }
+        cover_outline_columns();
     }
 }
 
