@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/settings.h"
 #include "core/util.h"
 #include "expr/eval.h"
 #include "term/term.h"
@@ -27,6 +28,8 @@ int ai_page = 0;
 int ai_path_count = 0;
 int ai_ang = 0;
 int ai_justify = 0;
+// The dash last set in monochrome, null while lines are solid.
+const char *ai_dash = nullptr;
 // Not part of the format: a picture end without its start would unbalance the groups, and
 // a line piece needs a current point, so both are tracked.
 bool ai_in_picture = false;
@@ -129,7 +132,14 @@ void AI_init() {
     ai_in_picture = false;
     ai_stroke = false;
     std::fputs("%!PS-Adobe-2.0 EPSF-1.2\n", outfile);
-    std::fprintf(outfile, "%%%%BoundingBox: %d %d %d %d\n", 50, 50, 550, 400);
+    // The box is what is drawn: the picture from the origin, plus the reach of the x label's
+    // descenders (a quarter of the font size) and half the border's width below and left of
+    // it; the same margin above and right.
+    const term_entry &t = current_term();
+    const double margin = std::ceil(ai_fontsize * 0.25 + 0.5);
+    std::fprintf(outfile, "%%%%BoundingBox: %.0f %.0f %.0f %.0f\n", -margin, -margin,
+                 std::ceil(t.xmax * xsize / 10.0) + margin,
+                 std::ceil(t.ymax * ysize / 10.0) + margin);
     std::fputs("%%Template:\n", outfile);
     std::fputs("%%EndComments\n", outfile);
     std::fputs("%%EndProlog\n", outfile);
@@ -143,6 +153,7 @@ void AI_graphics() {
     ai_path_count = 0;
     ai_stroke = false;
     ai_in_picture = true;
+    ai_dash = nullptr;
 }
 
 void AI_text() {
@@ -166,6 +177,7 @@ void AI_linetype(int linetype) {
         // Line type 4 has always written its width with six decimals.
         std::fprintf(outfile, linetype == 4 ? "%f w\n" : "%.2f w\n", s.width);
         std::fprintf(outfile, "%s\n", ai_color ? s.colour : s.dash);
+        if (!ai_color) ai_dash = s.dash;
     }
     ai_path_count = 0;
 }
@@ -206,6 +218,20 @@ void AI_put_text(unsigned int x, unsigned int y, const char *str) {
     PS_write_string(str ? str : "");
     std::fputs(") t\nT\n", outfile);
     ai_path_count = 0;
+}
+
+// Symbols are drawn solid, whatever the curve's dash.
+void AI_point(unsigned int x, unsigned int y, int number) {
+    const char *dash = ai_dash;
+    if (dash == nullptr || std::string(dash) == "[] 0 d") {
+        do_point(x, y, number);
+        return;
+    }
+    AI_stroke_path();
+    std::fputs("[] 0 d\n", outfile);
+    do_point(x, y, number);
+    AI_stroke_path();
+    std::fprintf(outfile, "%s\n", dash);
 }
 
 int AI_text_angle(int ang) {

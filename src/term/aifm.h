@@ -12,3 +12,4 @@ void AI_linetype(int type);
 void AI_put_text(unsigned int x, unsigned int y, const char *str);
 int AI_text_angle(int angle);
 int AI_justify_text(int mode);
+void AI_point(unsigned int x, unsigned int y, int number);

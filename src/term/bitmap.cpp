@@ -8,6 +8,7 @@
 #include <new>
 
 #include "core/util.h"
+#include "term/term.h"
 
 std::vector<b_band> b_p;
 unsigned int b_xsize = 0, b_ysize = 0, b_psize = 0, b_planes = 0;
@@ -399,6 +400,14 @@ void put_char(long long x, long long y, int c, unsigned angle) {
 }  // namespace
 
 void b_putc(unsigned int x, unsigned int y, int c, unsigned int angle) { put_char(x, y, c, angle); }
+
+void b_point(unsigned int x, unsigned int y, int number) {
+    const unsigned mask = b_linemask, count = b_maskcount;
+    b_linemask = 0xffff;
+    do_point(x, y, number);
+    b_linemask = mask;
+    b_maskcount = count;
+}
 
 void b_put_text(unsigned int x, unsigned int y, const char *str) {
     long long px = x, py = y;

@@ -43,6 +43,8 @@ void b_putc(unsigned int x, unsigned int y, int c, unsigned int angle);
 void b_move(unsigned int x, unsigned int y);
 void b_vector(unsigned int x, unsigned int y);
 void b_put_text(unsigned int x, unsigned int y, const char *str);
+// A point symbol drawn solid in the current value; the dash mask and its position stay.
+void b_point(unsigned int x, unsigned int y, int number);
 int b_text_angle(int angle);
 
 // Reads one pixel of plane p in canvas coordinates (not turned; false outside the canvas).

@@ -346,6 +346,21 @@ void HPGL2_vector(unsigned int x, unsigned int y) {
     hpgl2_point(x, y);
 }
 
+// Symbols are drawn solid ("LT" without parameters), then the curve's dash comes back.
+void HPGL2_point(unsigned int x, unsigned int y, int number) {
+    const int type = HPGL_pentype;
+    const char *dash = type == -1 ? "1,.25" : type >= 0 ? HPGL2_lt[type % 6] : "";
+    if (*dash == '\0') {
+        do_point(x, y, number);
+        return;
+    }
+    hpgl2_end_pe(";\n");
+    std::fputs("LT", outfile);
+    do_point(x, y, number);
+    hpgl2_end_pe(";\n");
+    std::fprintf(outfile, "LT%s", dash);
+}
+
 void HPGL2_put_text(unsigned int x, unsigned int y, const char *str) {
     long long q = current_term().v_char / 4;
     if (HPGL_ang == 1)

@@ -22,6 +22,7 @@ void PCL_text();
 void PCL_graphics();
 void HPGL2_move(unsigned int x, unsigned int y);
 void HPGL2_vector(unsigned int x, unsigned int y);
+void HPGL2_point(unsigned int x, unsigned int y, int number);
 void HPGL2_linetype(int type);
 void HPGL2_put_text(unsigned int x, unsigned int y, const char *str);
 int HPGL2_text_angle(int angle);

@@ -32,6 +32,7 @@ int mif_frameno = -1;
 bool mif_colour = true;
 bool mif_polyline = true;
 int mif_pentype = 0;
+int mif_linetype = 0;  // the last line type asked for
 std::string mif_pen, mif_pen_width, mif_separation, mif_justify;
 mif_group mif_group_id[MIF_GROUPS] = {};
 // The current position, then the points of the polyline being collected.
@@ -235,6 +236,7 @@ void MIF_reset() {
 void MIF_linetype(int linetype) {
     if (!drawing()) return;
     if (mif_polyline) put_mif_line();
+    mif_linetype = linetype;
     if (linetype < 0) {
         mif_pentype = linetype == -1 ? MIF_PEN_AXES : MIF_PEN_BORDER;
         if (mif_colour) mif_separation = " <Separation 0> ";
@@ -245,6 +247,22 @@ void MIF_linetype(int linetype) {
         if (mif_colour) mif_separation = strprintf(" <Separation %d> ", mif_pentype % 6 + 2);
     }
     mif_pen = strprintf(" <Pen %d> ", mif_pentype % 16);
+}
+
+// In colour a symbol is drawn with the solid pen in its curve's separation, and the curve's
+// pen comes back for what follows; in black, line type 0 draws it.
+void MIF_point(unsigned int x, unsigned int y, int number) {
+    if (!mif_colour || !drawing()) {
+        line_and_point(x, y, number);
+        return;
+    }
+    put_mif_line();
+    mif_pen = " <Pen 0> ";
+    mif_pen_width = mif_linetype < 0 ? " <PenWidth 1.0 pt> " : " <PenWidth 0.5 pt> ";
+    mif_separation =
+        mif_linetype < 0 ? " <Separation 0> " : strprintf(" <Separation %d> ", mif_pentype % 6 + 2);
+    do_point(x, y, number);
+    MIF_linetype(mif_linetype);
 }
 
 void MIF_move(unsigned int x, unsigned int y) {

@@ -10,4 +10,5 @@ void MIF_move(unsigned int x, unsigned int y);
 void MIF_vector(unsigned int x, unsigned int y);
 void MIF_linetype(int type);
 void MIF_put_text(unsigned int x, unsigned int y, const char *str);
+void MIF_point(unsigned int x, unsigned int y, int number);
 int MIF_justify_text(int mode);

@@ -39,7 +39,7 @@ int ps_justify = 0;
 long long PS_pen_x = 0, PS_pen_y = 0;
 bool PS_relative_ok = false;
 int PS_linetype_last = -1;
-// The declared bounding box corner, kept so that later size changes cannot move the clip.
+// The declared bounding box corner.
 long long ps_box_x = 0, ps_box_y = 0;
 
 bool PSLATEX_rotate = true;
@@ -303,7 +303,14 @@ void PS_init() {
     std::fputs("%%Creator: trelvix\n", outfile);
     std::fprintf(outfile, "%%%%DocumentFonts: %s\n", ps_font.c_str());
     PS_box_corner(&ps_box_x, &ps_box_y);
-    std::fprintf(outfile, "%%%%BoundingBox: %d %d %lld %lld\n", 50, 50, ps_box_x, ps_box_y);
+    // An EPS file is placed by its box, so the box holds every mark: the x label's
+    // descenders (a quarter of the font size) and the border's half line width reach
+    // beyond the picture's edges.
+    long long margin = 0;
+    if (ps_eps)
+        margin = static_cast<long long>(std::ceil(current_term().v_char * 0.05 * 0.25 + 0.25));
+    std::fprintf(outfile, "%%%%BoundingBox: %lld %lld %lld %lld\n", 50 - margin, 50 - margin,
+                 ps_box_x + margin, ps_box_y + margin);
     if (!ps_eps) std::fputs("%%Pages: (atend)\n", outfile);
     std::fputs("%%EndComments\n", outfile);
     std::fputs("/tvxdict 40 dict def\n", outfile);
@@ -329,12 +336,6 @@ void PS_graphics() {
     if (!ps_eps) std::fprintf(outfile, "%%%%Page: %d %d\n", ps_page, ps_page);
     std::fputs("tvxdict begin\n", outfile);
     std::fputs("gsave\n", outfile);
-    if (ps_eps) {
-        // Strokes at the picture's edge reach half a line width outside it; clipping keeps
-        // every mark inside the declared bounding box.
-        std::fprintf(outfile, "50 50 M %lld 50 L %lld %lld L 50 %lld L closepath clip newpath\n",
-                     ps_box_x, ps_box_x, ps_box_y, ps_box_y);
-    }
     std::fprintf(outfile, "%d %d translate\n", 50, 50);
     if (ps_eps)
         std::fprintf(outfile, "%.3f %.3f scale\n", 0.05, 0.05);

@@ -324,6 +324,14 @@ void NECgraphics() {
     if (NECmode == 'c') b_setlinetype(0);
 }
 
+// In colour the symbols keep their curve's colour; in black they are drawn in line type 0.
+void NECpoint(unsigned int x, unsigned int y, int number) {
+    if (NECmode == 'c')
+        b_point(x, y, number);
+    else
+        line_and_point(x, y, number);
+}
+
 void NEClinetype(int linetype) {
     if (NECmode != 'c') {
         b_setlinetype(linetype);

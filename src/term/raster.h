@@ -17,6 +17,7 @@ void NECinit();
 void NECreset();
 void NECgraphics();
 void NEClinetype(int linetype);
+void NECpoint(unsigned int x, unsigned int y, int number);
 void NECtext();
 void STARCinit();
 void STARCreset();

@@ -89,7 +89,9 @@ TEST_F(AifmTest, RefusedOptionsChangeNothing) {
 
 TEST_F(AifmTest, HeaderPictureGroupAndTrailer) {
     AI_init();
-    EXPECT_EQ(output(), "%!PS-Adobe-2.0 EPSF-1.2\n%%BoundingBox: 50 50 550 400\n%%Template:\n"
+    // The 500 x 350 point picture from the origin, and 4 points more on each side: a quarter
+    // of the 14-point font for the x label's descenders and half the border's width.
+    EXPECT_EQ(output(), "%!PS-Adobe-2.0 EPSF-1.2\n%%BoundingBox: -4 -4 504 354\n%%Template:\n"
                         "%%EndComments\n%%EndProlog\n");
     AI_graphics();
     EXPECT_EQ(output(), "0 G\n1 j\n1 J\nu\n");
@@ -138,6 +140,42 @@ TEST_F(AifmTest, LineTypesInColourAndDashes) {
         AI_linetype(other);
         EXPECT_EQ(output(), "");
     }
+}
+
+TEST_F(AifmTest, BoundingBoxFollowsSizeAndFont) {
+    options("monochrome \"Helvetica\" 20");
+    xsize = 0.5f;
+    ysize = 0.5f;
+    AI_init();
+    // 250 x 175 points; 20 / 4 + 0.5 rounds up to 6.
+    xsize = ysize = 1.0f;
+    EXPECT_NE(output().find("%%BoundingBox: -6 -6 256 181\n"), std::string::npos);
+}
+
+// A symbol on a dashed curve is drawn solid, and the curve's dash comes back after it; in
+// colour no dash is ever written.
+TEST_F(AifmTest, PointSymbolsAreSolid) {
+    options("monochrome");
+    AI_graphics();
+    AI_linetype(1);
+    AI_move(100, 100);
+    AI_vector(200, 200);
+    output();
+    AI_point(500, 500, 1);  // plus, half-widths 21
+    EXPECT_EQ(output(), "S\n[] 0 d\n"
+                        "47.90 50.00 m\n47.90 50.00 l\n52.10 50.00 l\n"
+                        "S\n50.00 47.90 m\n50.00 47.90 l\n50.00 52.10 l\n"
+                        "S\n[4 2] 0 d\n");
+    AI_linetype(0);  // solid already
+    output();
+    AI_point(500, 500, -1);
+    EXPECT_EQ(output(), "50.00 50.00 m\n50.00 50.00 l\n");
+    options("color");
+    AI_linetype(1);
+    output();
+    AI_point(500, 500, -1);
+    EXPECT_EQ(output(), "50.00 50.00 m\n50.00 50.00 l\n");
+    AI_text();
 }
 
 // Move and vectors count the points of a path; the path is stroked and restarted at the

@@ -112,10 +112,9 @@ TEST_F(HpglTest, RowsUseTheirOwnAndTheSharedEntries) {
     EXPECT_EQ(p.justify_text, &HPGL2_justify_text);
     EXPECT_EQ(p.vector, &HPGL2_vector);
     EXPECT_EQ(p.linetype, &HPGL2_linetype);
-    for (const term_entry *t : {&h, &p}) {
-        EXPECT_EQ(t->point, &do_point);
-        EXPECT_EQ(t->arrow, &do_arrow);
-    }
+    EXPECT_EQ(h.point, &do_point);  // pens, no dashes
+    EXPECT_EQ(p.point, &HPGL2_point);
+    for (const term_entry *t : {&h, &p}) EXPECT_EQ(t->arrow, &do_arrow);
 }
 
 TEST_F(HpglTest, HpglPageFrameAndPens) {

@@ -199,12 +199,12 @@ TEST_F(PostTest, HeaderFollowsModeAndFontSize) {
          "/vshift -46 def"},
         {"portrait", 1, 1, "%!PS-Adobe-2.0", "%%BoundingBox: 50 50 770 554", true,
          "/vshift -46 def"},
-        {"eps", 1, 1, "%!PS-Adobe-2.0 EPSF-2.0", "%%BoundingBox: 50 50 410 302", false,
+        {"eps", 1, 1, "%!PS-Adobe-2.0 EPSF-2.0", "%%BoundingBox: 48 48 412 304", false,
          "/vshift -46 def"},
-        {"eps 10", 1, 1, "%!PS-Adobe-2.0 EPSF-2.0", "%%BoundingBox: 50 50 410 302", false,
+        {"eps 10", 1, 1, "%!PS-Adobe-2.0 EPSF-2.0", "%%BoundingBox: 48 48 412 304", false,
          "/vshift -33 def"},
         // 720 * 0.5 * 0.6 + 50.5 = 266.5 and 504 * 0.5 * 0.3 + 50.5 = 126.1
-        {"eps", 0.6f, 0.3f, "%!PS-Adobe-2.0 EPSF-2.0", "%%BoundingBox: 50 50 266 126", false,
+        {"eps", 0.6f, 0.3f, "%!PS-Adobe-2.0 EPSF-2.0", "%%BoundingBox: 48 48 268 128", false,
          "/vshift -46 def"},
         {"landscape 11", 2, 0.5f, "%!PS-Adobe-2.0", "%%BoundingBox: 50 50 302 1490", true,
          "/vshift -36 def"},
@@ -267,20 +267,29 @@ TEST_F(PostTest, PagesAndTrailer) {
     EXPECT_FALSE(term_init);
 }
 
-TEST_F(PostTest, EpsPageIsClippedToItsBoundingBox) {
-    options("eps");
-    PS_init();
-    output();
-    xsize = 0.5f;  // a later size change must not move the clip off the declared box
-    PS_graphics();
-    EXPECT_EQ(output(), "tvxdict begin\ngsave\n"
-                        "50 50 M 410 50 L 410 302 L 50 302 L closepath clip newpath\n"
-                        "50 50 translate\n0.050 0.050 scale\n0 setgray\n"
-                        "/Helvetica findfont 140 scalefont setfont\nnewpath\n");
-    PS_text();
-    output();
-    PS_reset();
-    EXPECT_EQ(output(), "%%Trailer\n");
+// The x label's baseline lies a sixth of the font size above the picture's bottom and its
+// descenders reach a quarter below the baseline; the EPS box must hold them, unclipped.
+TEST_F(PostTest, EpsBoxHoldsDescendersInsteadOfClippingThem) {
+    struct Case {
+        const char *options, *box;
+    } cases[] = {
+        // 14 points at half size: 7-point text, descenders 1.75 plus the half line width.
+        {"eps", "%%BoundingBox: 48 48 412 304\n"},
+        {"eps \"Helvetica\" 40", "%%BoundingBox: 44 44 416 308\n"},
+        {"portrait", "%%BoundingBox: 50 50 770 554\n"},  // pages are not placed by their box
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options);
+        options(c.options);
+        PS_init();
+        std::string head = output();
+        EXPECT_NE(head.find(c.box), std::string::npos) << head;
+        PS_graphics();
+        EXPECT_EQ(output().find("clip"), std::string::npos);
+        PS_text();
+        PS_reset();
+        output();
+    }
 }
 
 TEST_F(PostTest, PathUsesTheShorterFormOnlyWhereAllowed) {

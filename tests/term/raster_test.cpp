@@ -532,3 +532,32 @@ TEST_F(RasterTest, oversized_dot_matrix_pictures_are_refused) {
 }
 
 }  // namespace
+
+// Point symbols are drawn solid, in the colour of the curve they mark, and the curve's dash
+// and colour go on after them (error bars and key samples follow the symbol).
+TEST_F(RasterTest, symbols_are_solid_in_their_curves_colour) {
+    struct Case {
+        const char *row, *options;
+        int linetype;
+    } cases[] = {
+        {"epson_180dpi", "", 1}, {"epson_60dpi", "", 3},       {"starc", "", 2},
+        {"nec_cp6", "color", 4}, {"nec_cp6", "monochrome", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.row) + " " + c.options);
+        use(c.row, c.options);
+        picture([&] {
+            cur().linetype(c.linetype);
+            const unsigned value = b_value, mask = b_linemask;
+            const unsigned x = 40, y = 40, h = cur().h_tic / 2, v = cur().v_tic / 2;
+            cur().point(x, y, 1);  // plus: both bars whole
+            for (unsigned i = x - h; i <= x + h; i++)
+                for (unsigned p = 0; p < b_planes; p++)
+                    EXPECT_EQ(b_getpixel(p, i, y), ((value >> p) & 1u) != 0) << i << " plane " << p;
+            for (unsigned j = y - v; j <= y + v; j++)
+                EXPECT_TRUE(b_getpixel(0, x, j) || b_planes > 1) << j;
+            EXPECT_EQ(b_value, value);
+            EXPECT_EQ(b_linemask, mask);
+        });
+    }
+}

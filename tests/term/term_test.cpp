@@ -12,6 +12,11 @@
 #include "core/settings.h"
 #include "core/util.h"
 #include "expr/scanner.h"
+#include "term/aifm.h"
+#include "term/bitmap.h"
+#include "term/hpgl.h"
+#include "term/mif.h"
+#include "term/raster.h"
 #include "term/term.h"
 
 namespace {
@@ -126,13 +131,42 @@ TEST(change_term, prefixes_select_one_row_or_report_why_not) {
         int expected;
     } cases[] = {
         // "d" also starts "dxf", so it is ambiguous like "e".
-        {"d", -2}, {"du", 2},     {"dum", 2},     {"dumb", 2},   {"e", -2},    {"ps", -2},
-        {"m", -2}, {"mi", 18},    {"mf", 17},     {"dumbx", -1}, {"DUMB", -1}, {"t", -2},
-        {"ta", 1}, {"tp", 27},    {"v", -2},      {"vg", 29},    {"post", 22}, {"pslatex", 23},
-        {"x", -1}, {"epson", -2}, {"epson_6", 8}, {"hp", -2},    {"hpd", 14},  {"", -2},
+        {"d", -2},
+        {"du", 2},
+        {"dum", 2},
+        {"dumb", 2},
+        {"e", -2},
+        {"ps", -2},
+        {"m", -2},
+        {"mi", 18},
+        {"mf", 17},
+        {"dumbx", -1},
+        {"DUMB", -1},
+        {"t", -2},
+        {"ta", 1},
+        {"tp", 27},
+        {"v", -2},
+        {"vg", 29},
+        {"post", 22},
+        {"pslatex", 23},
+        {"x", -1},
+        {"epson", -2},
+        {"epson_6", 8},
+        {"hp", -2},
+        {"hpd", 14},
+        {"", -2},
         // The appended rows: "s" now also starts "svg", "p" also "png" and "pdf".
-        {"s", -2}, {"st", 25},    {"starc", 25},  {"sv", 31},    {"svg", 31},  {"p", -2},
-        {"pn", 30}, {"pd", 32},   {"pdf", 32},    {"pdfx", -1},  {"pb", 20},
+        {"s", -2},
+        {"st", 25},
+        {"starc", 25},
+        {"sv", 31},
+        {"svg", 31},
+        {"p", -2},
+        {"pn", 30},
+        {"pd", 32},
+        {"pdf", 32},
+        {"pdfx", -1},
+        {"pb", 20},
     };
     int saved = term;
     for (const auto &c : cases) {
@@ -236,21 +270,19 @@ TEST(term_table, shared_entries_sit_in_their_rows) {
         rows({"unknown", "table", "dumb", "epson_180dpi", "epson_60dpi", "epson_lx800", "hp500c",
               "hpgl", "hpljii", "hpdj", "hppj", "nec_cp6", "pbm", "starc", "vesa", "vgal"});
 #ifdef TRELVIX_HAVE_CAIRO
-    const std::vector<bool> uses_do_point =
-        rows({"aifm", "dxf", "epson_180dpi", "epson_60dpi", "hp500c", "hpgl", "hppj", "pcl5",
-              "vesa", "vgal"});
+    const std::vector<bool> uses_do_point = rows({"dxf", "hp500c", "hpgl", "hppj", "vesa", "vgal"});
 #else
     // Without Cairo the png, svg and pdf rows keep the shared symbols of the unbuilt rows.
     const std::vector<bool> uses_do_point =
-        rows({"aifm", "dxf", "epson_180dpi", "epson_60dpi", "hp500c", "hpgl", "hppj", "pcl5",
-              "vesa", "vgal", "png", "svg", "pdf"});
+        rows({"dxf", "hp500c", "hpgl", "hppj", "vesa", "vgal", "png", "svg", "pdf"});
 #endif
     const std::vector<bool> uses_line_and_point =
-        rows({"epson_lx800", "gpic", "hpljii", "hpdj", "mf", "mif", "nec_cp6", "starc"});
+        rows({"epson_lx800", "gpic", "hpljii", "hpdj", "mf"});
     const std::vector<bool> uses_do_arrow =
-        rows({"aifm", "dxf", "epson_180dpi", "epson_60dpi", "epson_lx800", "hp500c", "hpgl",
-              "hpljii", "hpdj", "hppj", "mif", "nec_cp6", "pbm", "pcl5", "postscript", "pslatex",
-              "starc", "vesa", "vgal", "png", "svg", "pdf"});
+        rows({"aifm", "dxf",    "epson_180dpi", "epson_60dpi", "epson_lx800", "hp500c",
+              "hpgl", "hpljii", "hpdj",         "hppj",        "mif",         "nec_cp6",
+              "pbm",  "pcl5",   "postscript",   "pslatex",     "starc",       "vesa",
+              "vgal", "png",    "svg",          "pdf"});
     for (int i = 0; i < TERM_COUNT; i++) {
         const term_entry &t = term_tbl[i];
         const size_t k = size_t(i);
@@ -261,6 +293,13 @@ TEST(term_table, shared_entries_sit_in_their_rows) {
         EXPECT_EQ(t.point == &line_and_point, bool(uses_line_and_point[k])) << t.name;
         EXPECT_EQ(t.arrow == &do_arrow, bool(uses_do_arrow[k])) << t.name;
     }
+    // Rows with dashed curves draw their symbols solid, colour rows in the curve's colour.
+    EXPECT_EQ(term_tbl[index_of("aifm")].point, &AI_point);
+    EXPECT_EQ(term_tbl[index_of("pcl5")].point, &HPGL2_point);
+    EXPECT_EQ(term_tbl[index_of("mif")].point, &MIF_point);
+    EXPECT_EQ(term_tbl[index_of("nec_cp6")].point, &NECpoint);
+    for (const char *name : {"epson_180dpi", "epson_60dpi", "starc"})
+        EXPECT_EQ(term_tbl[index_of(name)].point, &b_point) << name;
     for (int i : {0, 1}) {
         const term_entry &t = term_tbl[i];
         EXPECT_EQ(t.scale, &null_scale) << t.name;

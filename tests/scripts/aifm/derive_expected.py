@@ -3,6 +3,7 @@
 test pattern, the shared point and arrow routines, and each driver's output rules, modelled
 here independently of the program. Run from this directory: python3 derive_expected.py
 (it writes into ./*.files/ and ../mif/*.files/)."""
+import math
 import os
 import sys
 
@@ -37,14 +38,20 @@ class AI:
         self.out.append(s + "\n")
 
     def init(self):
-        for s in ["%!PS-Adobe-2.0 EPSF-1.2", "%%BoundingBox: 50 50 550 400", "%%Template:",
-                  "%%EndComments", "%%EndProlog"]:
+        # mended: the box is the drawn picture plus a quarter of the font size (descenders)
+        # and half a point (the border's half width) on each side
+        m = math.ceil(self.size * 0.25 + 0.5)
+        box = "%%%%BoundingBox: %d %d %d %d" % (
+            -m, -m, math.ceil(f32(self.xmax * f32(self.xsize)) / 10) + m,
+            math.ceil(f32(self.ymax * f32(self.ysize)) / 10) + m)
+        for s in ["%!PS-Adobe-2.0 EPSF-1.2", box, "%%Template:", "%%EndComments", "%%EndProlog"]:
             self.w(s)
 
     def graphics(self):
         for s in ["0 G", "1 j", "1 J", "u"]:
             self.w(s)
         self.count, self.stroke = 0, False
+        self.dash = "[] 0 d"
 
     def close(self):
         if self.stroke:
@@ -63,6 +70,8 @@ class AI:
             wd, col, dash = AI_STYLES[lt + 2]
             self.w(("%f w" if lt == 4 else "%.2f w") % wd)
             self.w(col if self.color else dash)
+            if not self.color:
+                self.dash = dash
         self.count = 0
 
     def move(self, x, y):
@@ -97,7 +106,13 @@ class AI:
         return 0
 
     def point(self, x, y, n):
+        # mended: symbols are solid; a monochrome dash is set aside around them
+        if self.dash == "[] 0 d":
+            do_point(self.move, self.vector, x, y, n, self.h_tic, self.v_tic)
+            return
+        self.close(); self.w("[] 0 d")
         do_point(self.move, self.vector, x, y, n, self.h_tic, self.v_tic)
+        self.close(); self.w(self.dash)
 
     def arrow(self, sx, sy, ex, ey, head):
         do_arrow(self.move, self.vector, sx, sy, ex, ey, head, self.h_tic, self.v_tic)
@@ -118,6 +133,7 @@ class MIF:
         self.xsize, self.ysize = xsize, ysize
         self.out = []
         self.inited = self.inframe = False
+        self.lt = 0
 
     def w(self, s):
         self.out.append(s)
@@ -189,6 +205,7 @@ class MIF:
     def linetype(self, lt):
         if self.polyline:
             self.flush()
+        self.lt = lt
         if lt < 0:
             self.pentype = 24 if lt == -1 else 16
             if self.colour:
@@ -237,9 +254,18 @@ class MIF:
         return 0
 
     def point(self, x, y, n):
-        # line_and_point: line type 0, then the shared symbol
-        self.linetype(0)
+        if not self.colour:
+            # line_and_point: line type 0, then the shared symbol
+            self.linetype(0)
+            do_point(self.move, self.vector, x, y, n, self.h_tic, self.v_tic)
+            return
+        # mended: in colour the solid pen in the curve's separation, then the curve's pen again
+        self.flush()
+        self.pen = " <Pen 0> "
+        self.width = " <PenWidth 1.0 pt> " if self.lt < 0 else " <PenWidth 0.5 pt> "
+        self.sep = " <Separation 0> " if self.lt < 0 else " <Separation %d> " % (self.pentype % 6 + 2)
         do_point(self.move, self.vector, x, y, n, self.h_tic, self.v_tic)
+        self.linetype(self.lt)
 
     def arrow(self, sx, sy, ex, ey, head):
         do_arrow(self.move, self.vector, sx, sy, ex, ey, head, self.h_tic, self.v_tic)

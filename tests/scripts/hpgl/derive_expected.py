@@ -184,6 +184,18 @@ class PCL5(Driver):
             self.w(encode(x - self.x) + encode(y - self.y) + b"\n")
         self.x, self.y = x, y
 
+    def point(self, x, y, n):
+        # mended: symbols are solid ("LT" alone), then the curve's dash is set again
+        dash = "1,.25" if self.lt == -1 else LT[self.lt % 6] if self.lt is not None and self.lt >= 0 else ""
+        if not dash:
+            Driver.point(self, x, y, n)
+            return
+        self.end_pe()
+        self.w("LT")
+        Driver.point(self, x, y, n)
+        self.end_pe()
+        self.w("LT" + dash)
+
     def move(self, x, y):
         if self.in_pe:
             self.w("<")

@@ -2,6 +2,7 @@
 """Derives the expected files of these cases from the written rules of the PostScript
 terminals, the test pattern, the point and arrow routines: an independent model, not a
 capture of the program's output. Run from this directory: python3 derive_expected.py"""
+import math
 import os
 import sys
 
@@ -94,7 +95,12 @@ class PS:
         self.w("%!PS-Adobe-2.0 EPSF-2.0" if self.eps else "%!PS-Adobe-2.0")
         self.w("%%Creator: trelvix")
         self.w("%%DocumentFonts: " + self.font)
-        self.w("%%%%BoundingBox: 50 50 %d %d" % self.box())
+        if self.eps:  # mended: the box holds the x label's descenders and the border's width
+            m = math.ceil(self.v_char * 0.05 * 0.25 + 0.25)
+            bx, by = self.box()
+            self.w("%%%%BoundingBox: %d %d %d %d" % (50 - m, 50 - m, bx + m, by + m))
+        else:
+            self.w("%%%%BoundingBox: 50 50 %d %d" % self.box())
         if not self.eps:
             self.w("%%Pages: (atend)")
         self.w("%%EndComments")
@@ -121,9 +127,6 @@ class PS:
             self.w("%%%%Page: %d %d" % (self.page, self.page))
         self.w("tvxdict begin")
         self.w("gsave")
-        if self.eps:  # mended: EPS pages are clipped to their bounding box
-            bx, by = self.box()
-            self.w("50 50 M %d 50 L %d %d L 50 %d L closepath clip newpath" % (bx, bx, by, by))
         self.w("50 50 translate")
         self.w("0.050 0.050 scale" if self.eps else "0.100 0.100 scale")
         if not self.portrait:
