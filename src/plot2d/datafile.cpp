@@ -20,12 +20,10 @@ udf_entry ydata_func;
 namespace {
 
 int column_value(const char *what) {
-    num_value a;
     int t = c_token;
-    const_express(&a);
-    double d = std::trunc(magnitude(&a));
     int32_t n = 0;
-    if (!checked_int(d, &n)) int_error(strprintf("%s out of range", what), t);
+    if (!checked_int(std::trunc(magnitude_expression()), &n))
+        int_error(strprintf("%s out of range", what), t);
     return n;
 }
 

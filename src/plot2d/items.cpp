@@ -12,13 +12,10 @@
 namespace {
 
 int type_value(const char *what) {
-    num_value a;
     int t = c_token;
-    const_express(&a);
-    double d = std::trunc(real(&a));
-    int32_t n = 0;
-    if (!checked_int(d, &n) || n == INT32_MIN)
-        int_error(strprintf("%s type out of range", what), t);
+    std::string message = strprintf("%s type out of range", what);
+    int n = int_expression(message);
+    if (n == INT32_MIN) int_error(message, t);
     return n - 1;
 }
 

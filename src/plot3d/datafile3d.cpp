@@ -49,11 +49,8 @@ void close_data() {
 
 int column_number() {
     int t = c_token;
-    num_value a;
-    const_express(&a);
-    int32_t n = 0;
-    if (!checked_int(std::trunc(real(&a)), &n) || n < 1)
-        int_error("column numbers must be positive", t);
+    int n = int_expression("column numbers must be positive");
+    if (n < 1) int_error("column numbers must be positive", t);
     return n;
 }
 
@@ -86,11 +83,8 @@ void parse_options(surface_plot *this_plot) {
     if (almost_equals(c_token, "i$ndex")) {
         c_token++;
         int t = c_token;
-        num_value a;
-        const_express(&a);
-        int32_t k = 0;
-        if (!checked_int(std::trunc(real(&a)), &k) || k < 0)
-            int_error("index must be a block number of 0 or more", t);
+        int k = int_expression("index must be a block number of 0 or more");
+        if (k < 0) int_error("index must be a block number of 0 or more", t);
         data_index = k;
     }
 

@@ -156,9 +156,7 @@ void reread_command() {
 
 void pause_command() {
     c_token++;
-    num_value v;
-    const_express(&v);
-    double t = std::trunc(real(&v));
+    double t = std::trunc(real_expression());
     long secs = 0;
     if (t < 0)
         secs = -1;

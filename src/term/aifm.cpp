@@ -99,9 +99,7 @@ void AI_options() {
     }
     if (!END_OF_COMMAND()) {
         int size_token = c_token;
-        num_value v;
-        const_express(&v);
-        double d = std::trunc(real(&v));
+        double d = std::trunc(real_expression());
         if (d > AI_FONTSIZE_MAX)
             int_error(strprintf("font size must be at most %d points", AI_FONTSIZE_MAX),
                       size_token);

@@ -295,12 +295,6 @@ bool is_option_word(int t) {
            almost_equals(t, "t$ransparent");
 }
 
-double read_number() {
-    num_value v;
-    const_express(&v);
-    return real(&v);
-}
-
 void parse_options(format f) {
     // The text of the settings in force stands until the new ones are all read.
     write_options(f);
@@ -317,10 +311,10 @@ void parse_options(format f) {
         if (almost_equals(c_token, "s$ize")) {
             c_token++;
             int at = c_token;
-            double w = read_number();
+            double w = real_expression();
             if (!equals(c_token, ",")) int_error(syntax, c_token);
             c_token++;
-            double h = read_number();
+            double h = real_expression();
             if (f == format::pdf) {
                 w = as_written(w);
                 h = as_written(h);
@@ -351,7 +345,7 @@ void parse_options(format f) {
             c_token++;
             if (!END_OF_COMMAND() && !is_option_word(c_token)) {
                 int at = c_token;
-                double size = as_written(read_number());
+                double size = as_written(real_expression());
                 if (size > FONTSIZE_MAX)
                     int_error(strprintf("font size must be at most %g points", FONTSIZE_MAX),
                               at);

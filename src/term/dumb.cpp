@@ -63,10 +63,9 @@ void DUMB_options() {
     // Stands if a size expression below fails, so show and save still tell the size in force.
     term_options = strprintf("%d %d", dumb_xmax, dumb_ymax);
     if (!END_OF_COMMAND()) {
-        num_value v;
-        double cols = real(const_express(&v));
+        double cols = real_expression();
         if (!END_OF_COMMAND()) {
-            double rows = real(const_express(&v));
+            double rows = real_expression();
             cols = std::trunc(cols);
             rows = std::trunc(rows);
             bool ok = std::isfinite(cols) && std::isfinite(rows) && cols >= 1 && rows >= 1 &&

@@ -79,14 +79,7 @@ void EMXVESA_options() {
         mode = VESA_DEFAULT_MODE;
         c_token++;
     }
-    if (!END_OF_COMMAND()) {
-        int at = c_token;
-        num_value v;
-        const_express(&v);
-        int32_t n;
-        if (!checked_int(std::trunc(real(&v)), &n)) int_error("vesa mode number out of range", at);
-        mode = n;
-    }
+    if (!END_OF_COMMAND()) mode = int_expression("vesa mode number out of range");
     if (!END_OF_COMMAND()) int_error("expecting 'default' or a vesa mode number", c_token);
     emx_vesamode = mode;
     term_options = strprintf("%d", emx_vesamode);

@@ -44,9 +44,7 @@ void write_options() { term_options = strprintf("Origin is at (%f,%f)", GPIC_x, 
 // One origin coordinate; the token it started at is kept for the error report.
 double origin_value() {
     int at = c_token;
-    num_value v;
-    const_express(&v);
-    double d = real(&v);
+    double d = real_expression();
     if (!std::isfinite(d) || std::fabs(d) > GPIC_ORIGIN_LIMIT) {
         write_options();
         int_error(strprintf("origin coordinates must lie within %g inches", GPIC_ORIGIN_LIMIT), at);

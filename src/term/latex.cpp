@@ -376,9 +376,7 @@ void LATEX_options() {
     }
     if (!END_OF_COMMAND()) {
         int size_token = c_token;
-        num_value v;
-        const_express(&v);
-        double d = std::trunc(real(&v));
+        double d = std::trunc(real_expression());
         if (d > LATEX_FONTSIZE_MAX)
             int_error(strprintf("font size must be at most %d points", LATEX_FONTSIZE_MAX),
                       size_token);

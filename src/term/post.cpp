@@ -266,9 +266,7 @@ void PS_options() {
     }
     if (!END_OF_COMMAND()) {
         int size_token = c_token;
-        num_value v;
-        const_express(&v);
-        double d = std::trunc(real(&v));
+        double d = std::trunc(real_expression());
         if (d > PS_FONTSIZE_MAX) {
             PS_write_options();
             int_error(strprintf("font size must be at most %d points", PS_FONTSIZE_MAX),

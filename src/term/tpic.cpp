@@ -308,9 +308,7 @@ void tpic_startline() {
 bool tpic_option_value(double *value, int *at) {
     if (END_OF_COMMAND()) return false;
     *at = c_token;
-    num_value v;
-    const_express(&v);
-    *value = real(&v);
+    *value = real_expression();
     return true;
 }
 
