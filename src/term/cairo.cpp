@@ -9,6 +9,7 @@
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -463,6 +464,76 @@ void svg_append(const std::string &s) {
     }
 }
 
+// ---- PNG ----
+
+void put_chunk(std::string &out, const char *type, const std::string &body) {
+    auto be32 = [&](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) out += char((v >> shift) & 0xFF);
+    };
+    be32(uint32_t(body.size()));
+    std::string typed = std::string(type, 4) + body;
+    out += typed;
+    be32(uint32_t(crc32(0, reinterpret_cast<const Bytef *>(typed.data()), uInt(typed.size()))));
+}
+
+// The image as a PNG file. Every row is filtered by its difference from the row above, which
+// leaves mostly zeros in a plot, and deflated at a quick level: several times faster than a
+// general encoder trying every filter, for files of much the same size.
+bool encode_png(cairo_surface_t *s, bool alpha, std::string &out) {
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char *data = cairo_image_surface_get_data(s);
+    if (!data || w <= 0 || h <= 0) return false;
+    const size_t channels = alpha ? 4 : 3, row = size_t(w) * channels;
+    try {
+        std::string raw(size_t(h) * (row + 1), '\0');
+        std::vector<unsigned char> prev(row, 0), cur(row);
+        for (int y = 0; y < h; y++) {
+            const uint32_t *px = reinterpret_cast<const uint32_t *>(data + size_t(y) * stride);
+            for (int x = 0; x < w; x++) {
+                uint32_t v = px[x];
+                unsigned a = v >> 24, r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
+                unsigned char *c = &cur[size_t(x) * channels];
+                if (alpha) {
+                    // Cairo keeps colours multiplied by their alpha; PNG does not.
+                    if (a != 0 && a != 255) {
+                        r = (r * 255 + a / 2) / a;
+                        g = (g * 255 + a / 2) / a;
+                        b = (b * 255 + a / 2) / a;
+                    }
+                    c[3] = static_cast<unsigned char>(a);
+                }
+                c[0] = static_cast<unsigned char>(r);
+                c[1] = static_cast<unsigned char>(g);
+                c[2] = static_cast<unsigned char>(b);
+            }
+            char *dst = &raw[size_t(y) * (row + 1)];
+            dst[0] = 2;  // filter "up"
+            for (size_t i = 0; i < row; i++) dst[i + 1] = char(cur[i] - prev[i]);
+            prev.swap(cur);
+        }
+        uLongf size = compressBound(uLong(raw.size()));
+        std::string packed(size, '\0');
+        if (compress2(reinterpret_cast<Bytef *>(packed.data()), &size,
+                      reinterpret_cast<const Bytef *>(raw.data()), uLong(raw.size()), 3) != Z_OK)
+            return false;
+        packed.resize(size);
+        std::string ihdr;
+        for (uint32_t v : {uint32_t(w), uint32_t(h)})
+            for (int shift = 24; shift >= 0; shift -= 8) ihdr += char((v >> shift) & 0xFF);
+        ihdr += std::string("\x08", 1);                 // 8 bits per sample
+        ihdr += char(alpha ? 6 : 2);                      // RGBA or RGB
+        ihdr += std::string("\0\0\0", 3);             // deflate, adaptive filters, no interlace
+        out.assign("\x89PNG\r\n\x1a\n", 8);
+        put_chunk(out, "IHDR", ihdr);
+        put_chunk(out, "IDAT", packed);
+        put_chunk(out, "IEND", "");
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return true;
+}
+
 // ---- Paths ----
 
 double surface_x(unsigned x) {
@@ -673,10 +744,10 @@ void PNG_text() {
     CAIRO_cr.reset();
     std::string data;
     cairo_surface_flush(CAIRO_surface.get());
-    cairo_status_t st =
-        cairo_surface_write_to_png_stream(CAIRO_surface.get(), append_to_string, &data);
+    bool ok = encode_png(CAIRO_surface.get(), png_opts.transparent, data);
     CAIRO_surface.reset();
-    if (st == CAIRO_STATUS_SUCCESS) write_whole(data);
+    if (!ok) out_of_memory(format::png);
+    write_whole(data);
 }
 
 void PNG_reset() {
