@@ -23,6 +23,10 @@ trap 'rm -rf "$work"' EXIT
 cp "$case_path" "$work/.script.tvx"
 
 envs=(env -i PATH="$PATH" HOME="$work" LC_ALL=C SOURCE_DATE_EPOCH=0)
+# A sanitizer build's own settings (suppressions, halting) are no part of the case's environment.
+for v in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+  [ -n "${!v+x}" ] && envs+=("$v=${!v}")
+done
 if [ -f "$base.env" ]; then
   while IFS= read -r line || [ -n "$line" ]; do
     [ -n "$line" ] && envs+=("${line//@SOURCE@/$(dirname "$case_path")}")
