@@ -154,32 +154,34 @@ ldouble beta_prefactor(ldouble a, ldouble b, ldouble x, ldouble y) {
 }
 
 // The continued fraction of I_x(a, b) (modified Lentz), or -1 without convergence.
-ldouble beta_fraction(ldouble a, ldouble b, ldouble x, ldouble y) {
-    const ldouble tiny = 1e-300L;
-    ldouble qab = a + b, qap = a + 1, qam = a - 1;
+template <typename T>
+T beta_fraction(T a, T b, T x, T y, T tol) {
+    const T tiny = 1e-300L;
+    auto small = [&](T v) { return (v < 0 ? -v : v) < tiny; };
+    T qab = a + b, qap = a + 1, qam = a - 1;
     // 1 - (a + b) x / (a + 1), written as (a y - b x + 1) / (a + 1) with y = 1 - x.
-    ldouble c = 1, d = (a * y - b * x + 1) / qap;
-    if (std::fabs(d) < tiny) d = tiny;
+    T c = 1, d = (a * y - b * x + 1) / qap;
+    if (small(d)) d = tiny;
     d = 1 / d;
-    ldouble h = d;
+    T h = d;
     for (int m = 1; m <= MAX_TERMS; m++) {
-        ldouble m2 = 2.0L * m;
-        ldouble aa = m * (b - m) * x / ((qam + m2) * (a + m2));
+        T m2 = 2 * m;
+        T aa = m * (b - m) * x / ((qam + m2) * (a + m2));
         d = 1 + aa * d;
-        if (std::fabs(d) < tiny) d = tiny;
+        if (small(d)) d = tiny;
         c = 1 + aa / c;
-        if (std::fabs(c) < tiny) c = tiny;
+        if (small(c)) c = tiny;
         d = 1 / d;
         h *= d * c;
         aa = -(a + m) * (qab + m) * x / ((a + m2) * (qap + m2));
         d = 1 + aa * d;
-        if (std::fabs(d) < tiny) d = tiny;
+        if (small(d)) d = tiny;
         c = 1 + aa / c;
-        if (std::fabs(c) < tiny) c = tiny;
+        if (small(c)) c = tiny;
         d = 1 / d;
-        ldouble del = d * c;
+        T del = d * c;
         h *= del;
-        if (std::fabs(del - 1) < 1e-19L) return h;
+        if ((del < 1 ? 1 - del : del - 1) < tol) return h;
     }
     return -1;
 }
@@ -188,20 +190,46 @@ ldouble beta_fraction(ldouble a, ldouble b, ldouble x, ldouble y) {
 ldouble ibeta_direct(ldouble a, ldouble b, ldouble x, ldouble y) {
     ldouble f = beta_prefactor(a, b, x, y);
     if (f == 0) return 0;
-    ldouble h = beta_fraction(a, b, x, y);
+    // Beyond about 1e8 the fraction takes so many steps near the mean that even extended
+    // precision loses 1e-14: there it runs in quadruple precision (in software, but only
+    // some 10 sqrt(a + b) steps).
+    ldouble h = a + b < 1e8L ? beta_fraction(a, b, x, y, 1e-19L)
+                             : ldouble(beta_fraction<__float128>(a, b, x, y, 1e-30L));
     return h < 0 ? -1 : f * h / a;
 }
 
-// Phi(x) = erfc(-x/sqrt 2)/2 with -x/sqrt 2 = t + lo in two doubles: in the far tail the
-// rounding of t alone would cost 2 t^2 ulps.
+// erfc(t + lo) for a small lo: erfc(t) - lo erfc'(t), the second term good enough in
+// plain precision. In the far tail the rounding of t alone would cost 2 t^2 ulps.
+double erfc_split(double t, double lo) {
+    double r = std::erfc(t);
+    if (std::fabs(t) < 40) r -= lo * TWO_OVER_SQRT_PI * std::exp(-t * t);
+    return r;
+}
+
+// Phi(x) = erfc(-x/sqrt 2)/2 with -x/sqrt 2 carried in two doubles (Cody's way).
 double normal_cdf(double x) {
     double t = -x * SQRT1_2;
-    double r = std::erfc(t);
-    if (std::fabs(t) < 40) {
-        double lo = std::fma(-x, SQRT1_2, -t) - x * SQRT1_2_LO;
-        r -= lo * TWO_OVER_SQRT_PI * std::exp(-t * t);
-    }
-    return 0.5 * r;
+    return 0.5 * erfc_split(t, std::fma(-x, SQRT1_2, -t) - x * SQRT1_2_LO);
+}
+
+// P(a, x) for a >= 1e9 and |x/a - 1| < 1e-3 by Temme's uniform expansion
+// P = Phi(eta sqrt a) - e^(-a eta^2/2) / sqrt(2 pi a) (c0(eta) + c1(eta)/a + ...), with
+// eta^2/2 = lambda - 1 - ln lambda, lambda = x/a. The sums would need more than a million
+// steps there; here eta is below 1e-3, so the Taylor series of c0 to eta^5 and of c1 to
+// eta are exact to double precision, and the later terms are below 1e-27.
+double igamma_temme(double a, double x) {
+    ldouble mu = (ldouble(x) - a) / a;  // x - a is exact
+    ldouble eta = std::sqrt(2 * log1pmx_neg_l(mu));
+    if (mu < 0) eta = -eta;
+    ldouble c0 = -1.0L / 3 +
+                 eta * (1.0L / 12 +
+                        eta * (-2.0L / 135 +
+                               eta * (1.0L / 864 + eta * (1.0L / 2835 - eta * 139.0L / 777600))));
+    ldouble c1 = -1.0L / 540 - eta / 288;
+    ldouble r = std::exp(-0.5L * a * eta * eta) / std::sqrt(2 * PI_L * a) * (c0 + c1 / a);
+    ldouble t = -eta * std::sqrt(ldouble(a) / 2);
+    double t_hi = double(t);
+    return double(0.5L * erfc_split(t_hi, double(t - t_hi)) - r);
 }
 
 }  // namespace
@@ -219,15 +247,19 @@ double igamma(double a, double x) {
     if (!(x >= 0) || !(a > 0) || std::isinf(a)) return -1;
     if (x == 0) return 0;
     if (std::isinf(x)) return 1;
+    if (a >= 1e9 && std::fabs(x - a) < 1e-3 * a) return igamma_temme(a, x);
     ldouble d = gamma_prefactor(a, x);
+    // Both sums run in extended precision: at large a they take some 10 sqrt(a) steps, and
+    // the rounding of every step adds up.
+    ldouble la = a, lx = x;
     if (x < a + 1) {
         // P = d (1 + x/(a+1) + x^2/((a+1)(a+2)) + ...); below the smallest double it fails.
         if (d == 0) return -1;
-        double term = 1, sum = 1;
+        ldouble term = 1, sum = 1;
         for (int n = 1; n <= MAX_TERMS; n++) {
-            term *= x / (a + n);
+            term *= lx / (la + n);
             sum += term;
-            if (term <= sum * 1e-17) {
+            if (term <= sum * 1e-20L) {
                 double p = double(d * sum);
                 return p == 0 ? -1 : p;
             }
@@ -236,19 +268,19 @@ double igamma(double a, double x) {
     }
     if (d == 0) return 1;
     // Q = a d / (x + 1 - a - 1(1 - a)/(x + 3 - a - 2(2 - a)/(x + 5 - a - ...))), Lentz.
-    const double tiny = 1e-300;
-    double bb = x + 1 - a, c = 1 / tiny, dd = 1 / bb, h = dd;
+    const ldouble tiny = 1e-300L;
+    ldouble bb = lx + 1 - la, c = 1 / tiny, dd = 1 / bb, h = dd;
     for (int i = 1; i <= MAX_TERMS; i++) {
-        double an = -i * (i - a);
+        ldouble an = -i * (i - la);
         bb += 2;
         dd = an * dd + bb;
         if (std::fabs(dd) < tiny) dd = tiny;
         c = bb + an / c;
         if (std::fabs(c) < tiny) c = tiny;
         dd = 1 / dd;
-        double del = dd * c;
+        ldouble del = dd * c;
         h *= del;
-        if (std::fabs(del - 1) < 3e-16) return double(1 - a * d * h);
+        if (std::fabs(del - 1) < 1e-19L) return double(1 - la * d * h);
     }
     return -1;
 }
