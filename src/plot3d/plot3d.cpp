@@ -599,6 +599,10 @@ void eval_3dplots() {
         }
     }
     if (items.count == 0) int_error("no data found in file", WITHOUT_CARET);
+    // Autoscaled z on a log axis where no point had z above 0 (all undefined, all zero or
+    // negative): the range never left its start values, and there is no range to draw.
+    if (is_log_z && autoscale_lz && (z_lo == SCALE_LIMIT || z_hi == -SCALE_LIMIT))
+        int_error("z range must be greater than 0 for log scale!", WITHOUT_CARET);
 
     if (draw_contour) {
         surface_plot *cp = first_3dplot.get();
