@@ -49,3 +49,15 @@ size_t utf8_length(const char *s) {
     }
     return n;
 }
+
+std::string utf8_to_latin1(const char *s) {
+    std::string out;
+    for (size_t i = 0; s[i] != '\0';) {
+        int len;
+        long cp = utf8_decode(s + i, &len);
+        if (cp < 0) cp = static_cast<unsigned char>(s[i]);
+        i += static_cast<size_t>(len);
+        out += cp > 0xFF || (cp >= 0x80 && cp < 0xA0) ? '?' : static_cast<char>(cp);
+    }
+    return out;
+}

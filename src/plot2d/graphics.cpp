@@ -13,6 +13,7 @@
 
 #include "core/helpers.h"
 #include "core/settings.h"
+#include "core/utf8.h"
 #include "core/util.h"
 #include "settings/format.h"
 #include "term/term.h"
@@ -31,7 +32,8 @@ constexpr int MAX_TICS = 10000;
 unsigned int dev(long long v) { return device_coord(int64_t{v}); }
 unsigned int dev_d(double d) { return device_coord(d); }
 
-long long len_of(const std::string &s) { return static_cast<long long>(s.size()); }
+// Text widths count characters, not bytes: a UTF-8 label takes one cell per character.
+long long len_of(const std::string &s) { return static_cast<long long>(utf8_length(s.c_str())); }
 long long H() { return current_term().h_char; }
 long long V() { return current_term().v_char; }
 

@@ -12,6 +12,7 @@
 
 #include "core/helpers.h"
 #include "core/settings.h"
+#include "core/utf8.h"
 #include "core/util.h"
 #include "plot2d/graphics.h"
 #include "settings/format.h"
@@ -40,7 +41,10 @@ const char *const day_names[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat
 
 int H() { return static_cast<int>(current_term().h_char); }
 int V() { return static_cast<int>(current_term().v_char); }
-int len_of(const std::string &s) { return static_cast<int>(std::min<size_t>(s.size(), 1u << 20)); }
+// Text widths count characters, not bytes: a UTF-8 label takes one cell per character.
+int len_of(const std::string &s) {
+    return static_cast<int>(std::min<size_t>(utf8_length(s.c_str()), 1u << 20));
+}
 
 int to_dev(double d) {
     if (!(d == d)) return 0;
@@ -963,7 +967,7 @@ void draw_3dplot(surface_plot *plots, int pcount, double x_min, double x_max, do
 
 }  // namespace g3d
 
-void do_3dplot(surface_plot *plots, int pcount, double x_lo, double x_hi, double y_lo,
-               double y_hi, double z_lo, double z_hi) {
+void do_3dplot(surface_plot *plots, int pcount, double x_lo, double x_hi, double y_lo, double y_hi,
+               double z_lo, double z_hi) {
     g3d::draw_3dplot(plots, pcount, x_lo, x_hi, y_lo, y_hi, z_lo, z_hi);
 }

@@ -3,10 +3,12 @@
 // three share one design and their baselines (rows 2, 4 and 6) line up by construction.
 #include "term/bitmap.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <new>
 
+#include "core/utf8.h"
 #include "core/util.h"
 #include "term/term.h"
 
@@ -415,8 +417,12 @@ void b_put_text(unsigned int x, unsigned int y, const char *str) {
         py -= b_vchar / 2;
     else
         px += b_vchar / 2;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(str); *p; ++p) {
-        put_char(px, py, *p, b_angle);
+    // One cell per character: a UTF-8 sequence has no glyph and leaves one blank cell.
+    for (const char *p = str; *p;) {
+        int len;
+        long c = utf8_decode(p, &len);
+        put_char(px, py, c < 0 ? 0 : int(std::min(c, 255L)), b_angle);
+        p += len;
         if (b_angle == 0)
             px += b_hchar;
         else

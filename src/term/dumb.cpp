@@ -3,12 +3,15 @@
 // border and axes, and the page is written as plain text lines when the picture ends.
 #include "term/dumb.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
+#include "core/utf8.h"
 #include "core/util.h"
 #include "expr/eval.h"
 #include "term/term.h"
@@ -24,23 +27,34 @@ constexpr const char *pen_type = "*#$%@&=";
 
 enum : signed char { PRI_BLANK, PRI_AXIS, PRI_BORDER, PRI_LINE, PRI_POINT, PRI_TEXT };
 
-// Characters first, priorities right behind them; the page keeps the size it was made
+// A cell holds one character: the bytes of its UTF-8 sequence packed first byte lowest, so
+// a label in any script takes one cell per character. The page keeps the size it was made
 // with, so a size changed by the options cannot be used on it before the next init.
-std::vector<char> dumb_page;
+std::vector<uint32_t> dumb_page;
+std::vector<signed char> dumb_priority;
 int page_w = 0, page_h = 0;
 char dumb_pen = '*';
 int64_t dumb_x = 0, dumb_y = 0;
 
-void dumb_set_pixel(int64_t x, int64_t y, char c, signed char priority) {
+void dumb_set_cell(int64_t x, int64_t y, uint32_t c, signed char priority) {
     // Labels, arrows and size factors above 1 reach outside the page.
     if (x < 0 || y < 0 || x >= page_w || y >= page_h) return;
     size_t i = size_t(y) * size_t(page_w) + size_t(x);
-    signed char &p =
-        reinterpret_cast<signed char &>(dumb_page[size_t(page_w) * size_t(page_h) + i]);
-    if (priority > p) {
+    if (priority > dumb_priority[i]) {
         dumb_page[i] = c;
-        p = priority;
+        dumb_priority[i] = priority;
     }
+}
+
+void dumb_set_pixel(int64_t x, int64_t y, char c, signed char priority) {
+    dumb_set_cell(x, y, static_cast<unsigned char>(c), priority);
+}
+
+uint32_t pack_char(const char *bytes, size_t n) {
+    uint32_t packed = 0;
+    for (size_t k = 0; k < n; k++)
+        packed |= uint32_t(static_cast<unsigned char>(bytes[k])) << (8 * k);
+    return packed;
 }
 
 // Offsets k along the long axis for which start + sign*k lies inside [0, size).
@@ -87,24 +101,25 @@ void DUMB_options() {
 }
 
 void DUMB_init() {
-    std::vector<char>().swap(dumb_page);
-    page_w = page_h = 0;
-    with_memory("dumb terminal",
-                [] { dumb_page.assign(2 * size_t(dumb_xmax) * size_t(dumb_ymax), 0); });
+    DUMB_reset();
+    with_memory("dumb terminal", [] {
+        const size_t cells = size_t(dumb_xmax) * size_t(dumb_ymax);
+        dumb_page.assign(cells, ' ');
+        dumb_priority.assign(cells, PRI_BLANK);
+    });
     page_w = dumb_xmax;
     page_h = dumb_ymax;
 }
 
 void DUMB_reset() {
-    std::vector<char>().swap(dumb_page);
+    std::vector<uint32_t>().swap(dumb_page);
+    std::vector<signed char>().swap(dumb_priority);
     page_w = page_h = 0;
 }
 
 void DUMB_graphics() {
-    size_t cells = size_t(page_w) * size_t(page_h);
-    if (cells == 0) return;
-    std::memset(dumb_page.data(), ' ', cells);
-    std::memset(dumb_page.data() + cells, PRI_BLANK, cells);
+    std::fill(dumb_page.begin(), dumb_page.end(), uint32_t(' '));
+    std::fill(dumb_priority.begin(), dumb_priority.end(), static_cast<signed char>(PRI_BLANK));
 }
 
 void DUMB_move(unsigned int x, unsigned int y) {
@@ -170,13 +185,19 @@ void DUMB_point(unsigned int x, unsigned int y, int number) {
 }
 
 void DUMB_put_text(unsigned int x, unsigned int y, const char *str) {
-    int64_t length = int64_t(std::strlen(str));
+    int64_t length = int64_t(utf8_length(str));
     int64_t start = x;
     // Text that would run past the right edge is moved left, but never past column 0.
     if (start + length > page_w) start = page_w - length;
     if (start < 0) start = 0;
-    for (int64_t i = 0; i < length && start + i < page_w; i++)
-        dumb_set_pixel(start + i, y, str[i], PRI_TEXT);
+    size_t at = 0;
+    for (int64_t i = 0; i < length && start + i < page_w; i++) {
+        // A byte that is no UTF-8 takes a cell of its own, as every byte did before.
+        int len;
+        utf8_decode(str + at, &len);
+        dumb_set_cell(start + i, y, pack_char(str + at, size_t(len)), PRI_TEXT);
+        at += size_t(len);
+    }
 }
 
 void DUMB_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int) {
@@ -194,11 +215,15 @@ void DUMB_text() {
     // Every page begins with a form feed; the last row has no newline, so the next
     // page's form feed follows it directly. Trailing blanks are never written.
     fputc('\f', outfile);
+    std::string line;
     for (int row = page_h - 1; row >= 0; row--) {
-        const char *cells = dumb_page.data() + size_t(row) * size_t(page_w);
+        const uint32_t *cells = dumb_page.data() + size_t(row) * size_t(page_w);
         int last = page_w - 1;
         while (last >= 0 && cells[last] == ' ') last--;
-        if (last >= 0) fwrite(cells, 1, size_t(last) + 1, outfile);
+        line.clear();
+        for (int col = 0; col <= last; col++)
+            for (uint32_t c = cells[col]; c != 0; c >>= 8) line += char(c & 0xFF);
+        fwrite(line.data(), 1, line.size(), outfile);
         if (row != 0) fputc('\n', outfile);
     }
     fflush(outfile);

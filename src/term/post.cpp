@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "core/utf8.h"
 #include "core/util.h"
 #include "expr/eval.h"
 #include "expr/internal.h"
@@ -108,6 +109,11 @@ const char *const PS_prolog[] = {
     "  hpt neg vpt 1.62 mul V closepath stroke",
     "  P  } def",
     "/S { 2 copy A C} def",
+    "/ISOfont { findfont dup length dict begin",
+    "  { 1 index /FID ne { def } { pop pop } ifelse } forall",
+    "  /Encoding ISOLatin1Encoding 256 array copy",
+    "  dup 39 /quotesingle put dup 45 /hyphen put dup 96 /grave put def",
+    "  currentdict end /TVX-ISO exch definefont } def",
 };
 
 // Truncates toward zero into [lo, hi]; NaN gives lo. Sizes come from user factors.
@@ -344,7 +350,9 @@ void PS_graphics() {
         std::fprintf(outfile, "0 %lld translate\n", clamp_trunc(-5040.0 * ysize, -1000000000, 0));
     }
     std::fputs("0 setgray\n", outfile);
-    std::fprintf(outfile, "/%s findfont %u scalefont setfont\n", ps_font.c_str(),
+    // Latin-1 text needs the font re-encoded; the apostrophe, hyphen and grave accent keep
+    // the glyphs of their ASCII characters.
+    std::fprintf(outfile, "/%s ISOfont %u scalefont setfont\n", ps_font.c_str(),
                  current_term().v_char);
     std::fputs("newpath\n", outfile);
     ps_path_count = 0;
@@ -395,7 +403,8 @@ void PS_put_text(unsigned int x, unsigned int y, const char *str) {
     if (ps_ang != 0)
         std::fprintf(outfile, "currentpoint gsave translate %lld rotate 0 0 M\n", 90LL * ps_ang);
     std::fputc('(', outfile);
-    PS_write_string(str);
+    // The page font is re-encoded to Latin-1: one byte per character, "?" for the others.
+    PS_write_string(utf8_to_latin1(str).c_str());
     switch (ps_justify) {
     case 0: std::fputs(") Lshow\n", outfile); break;
     case 1: std::fputs(") Cshow\n", outfile); break;

@@ -11,6 +11,7 @@
 
 #include "core/helpers.h"
 #include "core/settings.h"
+#include "core/utf8.h"
 #include "core/util.h"
 #include "term/aifm.h"
 #include "term/bitmap.h"
@@ -510,7 +511,7 @@ void test_term() {
         if (t.justify_text(2))
             put_text(lx, y, label);
         else
-            put_text(lx - int64_t(std::strlen(label)) * hc, y, label);
+            put_text(lx - int64_t(utf8_length(label)) * hc, y, label);
         move(lx + hc, y);
         vector(lx + 4 * hc, y);
         if (i >= -1) t.point(device_coord(lx + 4 * hc + 2 * ht), device_coord(y), i);

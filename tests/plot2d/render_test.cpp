@@ -324,6 +324,40 @@ TEST_F(TextPlacement, TitlesLabelsTicsKeyAndDateFollowTheTerminalsAbilities) {
     }
 }
 
+// Widths count characters: on a terminal that cannot justify, UTF-8 texts are centred and
+// right-aligned by their characters, not their bytes. Geometry of the second case above:
+// the title "Tä°" (3 characters, 5 bytes) at 536 - 30/2, the key "äöüß" (4, 8 bytes) at
+// 914 - 40, the right-justified label "€L" (2, 4 bytes) at 536 - 20.
+TEST_F(TextPlacement, Utf8TextsAreMeasuredInCharacters) {
+    log_rotates = true;
+    log_justifies = false;
+    placed.clear();
+    xlabel = "xl";
+    ylabel = "yl";
+    title = "T\xc3\xa4\xc2\xb0";
+    timedate = false;
+    yformat = "y%g";
+    key = -1;
+    first_label = std::make_unique<user_label>();
+    first_label->x = 5;
+    first_label->y = 4;
+    first_label->justification = 2;
+    first_label->text = "\xe2\x82\xac"
+                        "L";
+    cp->title = "\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f";
+    do_plot(cp.get(), 1, 0, 10, 0, 8);
+    const struct {
+        std::string text;
+        long long x, y;
+    } at[] = {{title, 521, 989}, {*cp->title, 874, 943}, {first_label->text, 516, 510}};
+    for (const auto &e : at) {
+        const placed_text *p = find(e.text);
+        ASSERT_NE(p, nullptr) << e.text;
+        EXPECT_EQ(p->x, e.x) << e.text;
+        EXPECT_EQ(p->y, e.y) << e.text;
+    }
+}
+
 // A reversed x range: offsets widen the numerically outer ends, the scale is negative and
 // computed tics run from the smaller end. Range 10..-10 with loff 1, roff 2 becomes 12..-11;
 // span 23 -> l = 1.36, n = 1, v = 2.3 -> step 5; fixed, so not extended.

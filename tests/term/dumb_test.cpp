@@ -123,6 +123,22 @@ TEST_F(dumb_page, text_is_shifted_left_to_fit_and_cut_when_longer_than_the_page)
     EXPECT_EQ(page(), "\f    abcdef\nabcdefghij\nok\n\n");
 }
 
+// One cell per character: "äöüß" is 8 bytes but 4 cells, so it fits at column 6 of the
+// 10-column page; the 12-character "Température°" is moved to column 0 and cut after 10
+// characters; a byte that is no UTF-8 keeps a cell of its own; a border line through a
+// character's cell leaves the whole character in place.
+TEST_F(dumb_page, utf8_text_takes_one_cell_per_character) {
+    DUMB_put_text(6, 4, "\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f");
+    DUMB_put_text(3, 3, "Temp\xc3\xa9rature\xc2\xb0");
+    DUMB_put_text(0, 2, "\xe2\x82\xac\xe9|");
+    DUMB_put_text(0, 1, "\xc3\xa9\xc3\xa9");
+    DUMB_linetype(-2);
+    DUMB_move(1, 1);
+    DUMB_vector(1, 0);
+    EXPECT_EQ(page(), "\f      \xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f\nTemp\xc3\xa9ratur\n"
+                      "\xe2\x82\xac\xe9|\n\xc3\xa9\xc3\xa9\n +");
+}
+
 TEST_F(dumb_page, arrows_are_runs_of_gt_and_leave_the_pen_alone) {
     DUMB_linetype(2);
     DUMB_move(0, 0);

@@ -235,7 +235,8 @@ TEST_F(PostTest, HeaderFollowsModeAndFontSize) {
         EXPECT_EQ(l[i++], "/hpt 31.5 def");
         EXPECT_EQ(l[i++], "/vpt 31.5 def");
         EXPECT_EQ(l[i], "/M {moveto} bind def");
-        EXPECT_EQ(l.size(), i + 52 + 2);
+        EXPECT_EQ(l[i + 52], "/ISOfont { findfont dup length dict begin");
+        EXPECT_EQ(l.size(), i + 57 + 2);
         EXPECT_EQ(l[l.size() - 2], "end");
         EXPECT_EQ(l.back(), "%%EndProlog");
     }
@@ -250,7 +251,7 @@ TEST_F(PostTest, PagesAndTrailer) {
         "tvxdict begin",   "gsave",
         "50 50 translate", "0.100 0.100 scale",
         "90 rotate",       "0 -2520 translate",
-        "0 setgray",       "/Times-Roman findfont 100 scalefont setfont",
+        "0 setgray",       "/Times-Roman ISOfont 100 scalefont setfont",
         "newpath"};
     for (int p = 1; p <= 2; p++) {
         PS_graphics();
@@ -390,7 +391,31 @@ TEST_F(PostTest, TextsAreEscapedJustifiedAndRotated) {
     EXPECT_EQ(output(), "10 20 M\n(a\\(b\\)c\\\\d) Lshow\n");
     PS_justify_text(1);
     PS_put_text(10, 20, "\xc3\xa9 1\n2");  // UTF-8 e-acute and a newline
-    EXPECT_EQ(output(), "10 20 M\n(\\303\\251 1\\0122) Cshow\n");
+    EXPECT_EQ(output(), "10 20 M\n(\\351 1\\0122) Cshow\n");
+    // The page font is Latin-1: each character Latin-1 holds is its byte (e-acute 0xE9,
+    // degree 0xB0, sharp s 0xDF, y-diaeresis 0xFF), others and the C1 controls are "?", and
+    // a byte that is no UTF-8 is taken as the Latin-1 byte it already is.
+    struct latin1_case {
+        const char *text, *written;
+    } texts[] = {
+        {"Temp\xc3\xa9rature \xc2\xb0"
+         "C",
+         "(Temp\\351rature \\260C) Lshow"},
+        {"\xc3\x9f\xc3\xbf", "(\\337\\377) Lshow"},
+        {"\xe2\x82\xac 5", "(? 5) Lshow"},  // the euro sign: U+20AC
+        {"\xe6\x97\xa5\xf0\x9f\x98\x80", "(?"
+                                         "?) Lshow"},  // three and four bytes
+        {"\xc2\x85", "(?) Lshow"},                     // U+0085, a C1 control
+        {"caf\xe9", "(caf\\351) Lshow"},               // already Latin-1
+        {"\xc3(", "(\\303\\() Lshow"},                 // a cut sequence
+    };
+    PS_justify_text(0);
+    for (const latin1_case &c : texts) {
+        SCOPED_TRACE(c.text);
+        PS_put_text(10, 20, c.text);
+        EXPECT_EQ(output(), std::string("10 20 M\n") + c.written + "\n");
+    }
+    PS_justify_text(1);
     EXPECT_EQ(PS_justify_text(2), 1);
     EXPECT_EQ(PS_text_angle(1), 1);
     PS_put_text(30, 40, "%y");
@@ -443,7 +468,7 @@ TEST_F(PostTest, PslatexPictureWrapsThePostScriptPage) {
     PSLATEX_graphics();
     EXPECT_EQ(output(), "\\begin{picture}(1800,4320)(0,0)\n\\special{\"\n%%Page: 1 1\n"
                         "tvxdict begin\ngsave\n50 50 translate\n0.100 0.100 scale\n0 setgray\n"
-                        "/Times-Roman findfont 100 scalefont setfont\nnewpath\n"
+                        "/Times-Roman ISOfont 100 scalefont setfont\nnewpath\n"
                         "-500.000000 -500.000000 translate\n");
     PSLATEX_justify_text(0);
     PSLATEX_put_text(1, 2, "first");

@@ -61,8 +61,25 @@ PROLOG = """/M {moveto} bind def
   hpt neg vpt 1.62 mul V closepath stroke
   P  } def
 /S { 2 copy A C} def
+/ISOfont { findfont dup length dict begin
+  { 1 index /FID ne { def } { pop pop } ifelse } forall
+  /Encoding ISOLatin1Encoding 256 array copy
+  dup 39 /quotesingle put dup 45 /hyphen put dup 96 /grave put def
+  currentdict end /TVX-ISO exch definefont } def
 """
-assert PROLOG.count("\n") == 52
+assert PROLOG.count("\n") == 57
+
+
+def ps_char(c):
+    """One character of a label in the Latin-1 re-encoded page font."""
+    code = ord(c)
+    if code > 0xFF or 0x80 <= code < 0xA0:
+        return "?"
+    if c in "()\\":
+        return "\\" + c
+    if code < 32 or code >= 127:
+        return "\\%03o" % code
+    return c
 
 
 def cmod(a, b):
@@ -133,7 +150,7 @@ class PS:
             self.w("90 rotate")
             self.w("0 %d translate" % trunc(-5040 * self.ysize))
         self.w("0 setgray")
-        self.w("/%s findfont %d scalefont setfont" % (self.font, self.v_char))
+        self.w("/%s ISOfont %d scalefont setfont" % (self.font, self.v_char))
         self.w("newpath")
         self.count, self.rel, self.px, self.py, self.last = 0, False, -4000, -4000, -1
 
@@ -186,7 +203,7 @@ class PS:
         self.move(x, y)
         if self.ang != 0:
             self.w("currentpoint gsave translate %d rotate 0 0 M" % (90 * self.ang))
-        esc = "".join("\\" + c if c in "()\\" else c for c in s)
+        esc = "".join(ps_char(c) for c in s)
         self.w("(" + esc + ") " + {0: "Lshow", 1: "Cshow"}.get(self.just, "Rshow"))
         if self.ang != 0:
             self.w("grestore")
