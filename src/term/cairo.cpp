@@ -38,7 +38,7 @@ constexpr const char *DEFAULT_FONT = "DejaVu Sans";
 constexpr double DEFAULT_FONTSIZE = 10;
 constexpr double FONTSIZE_MAX = 1000;
 constexpr int PIXELS_MAX = 32767;  // on a side; Cairo's image limit
-constexpr double PNG_AREA_MAX = 100e6;
+constexpr double PNG_AREA_MAX = 40e6;  // pixels: 160 MB of picture, as much again to encode
 constexpr double PDF_INCHES_MAX = 200;  // PDF's largest page
 constexpr double PIXELS_PER_POINT = 96.0 / 72.0;
 constexpr size_t FONT_NAME_LIMIT = 200;
@@ -130,7 +130,6 @@ size_t CAIRO_subpath = 0;  // where the current subpath's move is
 
 surface_ptr CAIRO_surface;  // png picture, or the pdf document
 context_ptr CAIRO_cr;
-int PDF_pages = 0;
 // While the document is finished its end is held back, so that its dates can be mended.
 bool PDF_finishing = false;
 bool PDF_dated = false;  // the dates came from SOURCE_DATE_EPOCH
@@ -190,8 +189,6 @@ std::string num(double v) {
     return s;
 }
 
-// Pixel pictures are measured as Cairo draws them, with advances rounded to whole pixels;
-// vector pictures with the font's own metrics.
 // At exit the font caches of Cairo and fontconfig are given back, so that a leak checker
 // sees only what is really lost.
 void release_font_caches() {
@@ -201,6 +198,8 @@ void release_font_caches() {
     FcFini();
 }
 
+// Pixel pictures are measured as Cairo draws them, with advances rounded to whole pixels;
+// vector pictures with the font's own metrics.
 font_metrics measure_font(const std::string &font, double size, bool hinted) {
     static const bool release_registered = std::atexit(release_font_caches) == 0;
     (void)release_registered;
@@ -814,7 +813,6 @@ void PDF_init() {
     set_row_sizes(format::pdf);
     CAIRO_cr.reset();
     CAIRO_surface.reset();
-    PDF_pages = 0;
 }
 
 int PDF_scale(double xs, double ys) {
@@ -854,7 +852,6 @@ void PDF_text() {
     if (!CAIRO_picture_open || !CAIRO_cr) return;
     end_picture();
     cairo_show_page(CAIRO_cr.get());
-    PDF_pages++;
     std::fflush(outfile);
 }
 
@@ -874,7 +871,6 @@ void PDF_reset() {
     }
     std::fflush(outfile);
     CAIRO_path.clear();
-    PDF_pages = 0;
 }
 
 // ---- Drawing ----
