@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +26,30 @@ int column_value(const char *what) {
     if (!checked_int(std::trunc(magnitude_expression()), &n))
         int_error(strprintf("%s out of range", what), t);
     return n;
+}
+
+// store2d_point for the common case, inline in the reading loop: no "thru", linear axes and
+// values that fit single precision; everything else goes to store2d_point itself.
+inline void store_point(curve_plot *cp, int i, double x, double y, double ylow, double yhigh,
+                        double width) {
+    if (ydata_func.code || is_log_x || is_log_y || !fits_float(x) || !fits_float(y) ||
+        !fits_float(ylow) || !fits_float(yhigh) || !fits_float(width)) {
+        store2d_point(cp, i, x, y, ylow, yhigh, width);
+        return;
+    }
+    plot_point &p = cp->points[static_cast<size_t>(i)];
+    p.state = in_range;
+    p.x = static_cast<float>(x);
+    p.y = static_cast<float>(y);
+    p.ylow = static_cast<float>(ylow);
+    p.yhigh = static_cast<float>(yhigh);
+    p.z = static_cast<float>(width);
+    if (!autoscale_lx) {
+        if (!between(x, xmin, xmax)) p.state = out_of_range;
+    } else {
+        if (x < xmin) xmin = x;
+        if (x > xmax) xmax = x;
+    }
 }
 
 }  // namespace
@@ -229,12 +254,17 @@ void get_data(curve_plot *cp) {
     for (int i = 1; i < nlist; i++)  // at most five entries: insertion sort
         for (int j = i; j > 0 && list[j - 1] > list[j]; j--) std::swap(list[j - 1], list[j]);
     if (nlist > 0) maxcol = list[nlist - 1];
+    uint64_t wanted = 0;  // bit n: field n is read (fields below 64)
+    for (int k = 0; k < nlist; k++)
+        if (list[k] < 64) wanted |= uint64_t(1) << list[k];
     int pos[5];
     for (int k = 0; k < 5; k++) {
         pos[k] = col[k];
         if (col[k] > 0) pos[k] = static_cast<int>(std::find(list, list + nlist, col[k]) - list) + 1;
     }
 
+    // Until the end, no point counts: the array grows with its new points unwritten.
+    cp->count = 0;
     line_reader lines(data_fp.get());
     std::string_view line;
     int line_count = 0, index = 0, counter = 0;
@@ -246,7 +276,8 @@ void get_data(curve_plot *cp) {
             // Grow by half: in place, and at most a third of the array left unused.
             if (index == INT32_MAX) out_of_memory("curve points");
             long long want = index + std::max(1, index / 2);
-            cp_extend(cp, static_cast<int>(std::min<long long>(want, INT32_MAX)));
+            // Every point below index is written before it is read.
+            cp_extend(cp, static_cast<int>(std::min<long long>(want, INT32_MAX)), false);
         }
         if (line.empty()) {
             plot_point &p = cp->points[static_cast<size_t>(index)];
@@ -280,17 +311,17 @@ void get_data(curve_plot *cp) {
                 while (i < end && is_blank(*i)) i++;
                 if (i >= end) break;
                 const char *start = i;
-                while (i < end && !is_blank(*i)) i++;
                 field++;
-                if (std::find(list, list + nlist, field) != list + nlist) {
+                if (field < 64 ? (wanted >> field) & 1
+                               : std::find(list, list + nlist, field) != list + nlist) {
                     char c0 = *start;
                     if (!((c0 >= '0' && c0 <= '9') || c0 == '-' || c0 == '+' || c0 == '.')) {
                         bad = true;
                         break;
                     }
-                    // The field ends at a blank or at the NUL after the line.
-                    const char *stop;
-                    field_value[converted++] = scan_number(start, i, &stop);
+                    field_value[converted++] = scan_field(start, end, &i);
+                } else {
+                    while (i < end && !is_blank(*i)) i++;
                 }
                 if (field >= maxcol) break;
             }
@@ -336,7 +367,7 @@ void get_data(curve_plot *cp) {
             int_error(msg, c_token);
         }
         }
-        store2d_point(cp, index, x, y, ylow, yhigh, width);
+        store_point(cp, index, x, y, ylow, yhigh, width);
         index++;
         counter++;
     }

@@ -55,6 +55,22 @@ inline double scan_number(const char *p, const char *limit, const char **stop) {
     return v;
 }
 
+// The number of the field at p (white space ends a field; line_end is the NUL after the line),
+// read as strtod reads the field alone; *field_end is set to the field's end. Fields are
+// numbers almost always, so the number is read first and the field's end found from it.
+inline double scan_field(const char *p, const char *line_end, const char **field_end) {
+    double v;
+    auto r = std::from_chars(p, line_end, v);
+    if (r.ec == std::errc() && std::isfinite(v) && (r.ptr == line_end || is_blank(*r.ptr))) {
+        *field_end = r.ptr;
+        return v;
+    }
+    const char *e = p;
+    while (e < line_end && !is_blank(*e)) e++;
+    *field_end = e;
+    return std::strtod(p, nullptr);
+}
+
 // Reads the data file named at c_token into cp and leaves the cursor after its options.
 void get_data(curve_plot *cp);
 

@@ -76,7 +76,7 @@ std::unique_ptr<curve_plot> cp_alloc(int n) {
     return cp;
 }
 
-void point_array::resize(size_t n) {
+void point_array::resize(size_t n, bool fill) {
     if (n == n_) return;
     if (n == 0) {
         release();
@@ -86,16 +86,17 @@ void point_array::resize(size_t n) {
     void *q = std::realloc(p_, n * sizeof(plot_point));
     if (!q) throw std::bad_alloc();
     p_ = static_cast<plot_point *>(q);
-    for (size_t i = n_; i < n; i++) new (p_ + i) plot_point{};
+    if (fill)
+        for (size_t i = n_; i < n; i++) new (p_ + i) plot_point{};
     n_ = n;
 }
 
-void cp_extend(curve_plot *cp, int n) {
+void cp_extend(curve_plot *cp, int n, bool fill) {
     if (n == cp->capacity) return;
     if (n >= 1) {
         ensure_memory(double(n - cp->capacity) * sizeof(plot_point), "curve points");
         with_memory_message("No memory available for expanding curve points",
-                            [&] { cp->points.resize(static_cast<size_t>(n)); });
+                            [&] { cp->points.resize(static_cast<size_t>(n), fill); });
         cp->capacity = n;
         if (cp->count > n) cp->count = n;
     } else {

@@ -40,7 +40,8 @@ public:
     const plot_point *begin() const { return p_; }
     const plot_point *end() const { return p_ + n_; }
     // Throws std::bad_alloc when the block cannot grow; the points kept stay as they were.
-    void resize(size_t n);
+    // Unfilled, new points are left as they come (for a caller that writes each in turn).
+    void resize(size_t n, bool fill = true);
     void release() {
         std::free(p_);
         p_ = nullptr;
@@ -79,7 +80,8 @@ void adjust_yrange(curve_plot *cp);
 void parametric_fixup(std::unique_ptr<curve_plot> &first, int *count, double *x_min, double *x_max);
 
 std::unique_ptr<curve_plot> cp_alloc(int n);
-void cp_extend(curve_plot *cp, int n);
+// fill false: the new points are left unwritten, for a reader that writes each in turn.
+void cp_extend(curve_plot *cp, int n, bool fill = true);
 void cp_free(std::unique_ptr<curve_plot> &cp);
 
 // Table output of the running command's curves.

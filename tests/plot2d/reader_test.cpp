@@ -16,7 +16,7 @@
 
 namespace {
 
-// The old conversion: strtod on the field alone.
+// The old conversion: strtod on the field alone (fields hold no white space).
 void expect_as_strtod(const std::string &field) {
     std::string buf = field + " ";  // the reader's fields end at a blank or a NUL
     const char *stop = nullptr;
@@ -30,6 +30,16 @@ void expect_as_strtod(const std::string &field) {
             << field << ": " << got << " vs " << want;
     }
     EXPECT_EQ(stop - buf.data(), want_end - field.c_str()) << field;
+
+    // As a field of a line that goes on: the value of the field alone, and the field's end.
+    std::string line = field + "\t7 8";
+    const char *field_end = nullptr;
+    got = scan_field(line.data(), line.data() + line.size(), &field_end);
+    if (std::isnan(want))
+        EXPECT_TRUE(std::isnan(got)) << field;
+    else
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << field;
+    EXPECT_EQ(field_end - line.data(), static_cast<long>(field.size())) << field;
 }
 
 TEST(ScanNumber, SpellingsWhereFromCharsDiffersReadAsStrtod) {
