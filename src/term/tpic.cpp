@@ -270,14 +270,19 @@ void tpic_shape_at(tpic_shape shape, int s) {
     }
 }
 
+// tpic readers take every "pa" of a path from the place of its drawing special ("fp", "da",
+// "dt"), so a path is one \put at its first point holding all of them, with offsets from
+// there and y growing downwards.
 void tpic_write_points() {
+    const long long x0 = tpic_path[0][0], y0 = tpic_path[0][1];
     for (int i = 0; i < tpic_linecount; i++)
-        std::fprintf(outfile, "\\put(%u,%u){\\special{pa 0 0}}%%\n", tpic_path[i][0],
-                     tpic_path[i][1]);
+        std::fprintf(outfile, "\\special{pa %lld %lld}%%\n", tpic_path[i][0] - x0,
+                     y0 - tpic_path[i][1]);
 }
 
 void tpic_endline() {
     if (!tpic_inline) return;
+    std::fprintf(outfile, "\\put(%u,%u){", tpic_path[0][0], tpic_path[0][1]);
     tpic_write_points();
     tpic_line_style l = tpic_line(tpic_linetype);
     double i = tpic_interval * l.interval_kind;
@@ -292,6 +297,7 @@ void tpic_endline() {
         std::fprintf(outfile, "\\special{dt %f}%%\n", i / (l.style == TPIC_DASH_DOT2 ? 2 : 3));
         break;
     }
+    std::fputs("}%\n", outfile);
     tpic_inline = false;
     tpic_linecount = 0;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/util.h"
 #include "driver_fixture.h"
@@ -74,6 +76,17 @@ TEST_F(TpicTest, HeaderAndPictureHeads) {
 
 // Pen kinds 1, 3, 5 times the width; type 7 is dashed at the interval, type 30 at three
 // times it, type 9 dashed and dotted at half, type 3 dotted, -2 solid and thick.
+// A path as the readers need it: one \put at the first point, the points as offsets from
+// it with y downwards, and the drawing special inside the same \put.
+std::string path(std::vector<std::pair<int, int>> pts, const std::string &ending) {
+    std::string s = "\\put(" + std::to_string(pts[0].first) + "," + std::to_string(pts[0].second) +
+                    "){";
+    for (auto [x, y] : pts)
+        s += "\\special{pa " + std::to_string(x - pts[0].first) + " " +
+             std::to_string(pts[0].second - y) + "}%\n";
+    return s + ending + "}%\n";
+}
+
 TEST_F(TpicTest, LineTypesChoosePenAndStyle) {
     const struct {
         int type;
@@ -91,18 +104,20 @@ TEST_F(TpicTest, LineTypesChoosePenAndStyle) {
         t().move(10, 20);
         t().vector(30, 40);
         t().move(0, 0);
-        std::string pts = "\\put(10,20){\\special{pa 0 0}}%\n\\put(30,40){\\special{pa 0 0}}%\n";
-        EXPECT_EQ(output(), c.pen + pts + c.ending) << c.type;
+        // (30, 40) is 20 right of and 20 above (10, 20).
+        EXPECT_EQ(output(), c.pen + std::string("\\put(10,20){\\special{pa 0 0}%\n"
+                                                "\\special{pa 20 -20}%\n") +
+                                c.ending + "}%\n")
+            << c.type;
     }
     // Type 9: style ((9-3)/3) mod 4 + 1 = 3, the points written twice.
     t().linetype(9);
     t().move(1, 2);
     t().vector(3, 4);
     t().text();
-    EXPECT_EQ(output(),
-              "\\special{pn 6}\\put(1,2){\\special{pa 0 0}}%\n\\put(3,4){\\special{pa 0 0}}%\n"
-              "\\special{da 0.100000}%\n\\put(1,2){\\special{pa 0 0}}%\n"
-              "\\put(3,4){\\special{pa 0 0}}%\n\\special{dt 0.050000}%\n\\end{picture}\n");
+    EXPECT_EQ(output(), "\\special{pn 6}\\put(1,2){\\special{pa 0 0}%\n\\special{pa 2 -2}%\n"
+                        "\\special{da 0.100000}%\n\\special{pa 0 0}%\n\\special{pa 2 -2}%\n"
+                        "\\special{dt 0.050000}%\n}%\n\\end{picture}\n");
     t().graphics();
     output();
 }
@@ -113,13 +128,10 @@ TEST_F(TpicTest, HundredFirstPointStartsANewPath) {
     for (unsigned i = 1; i <= 100; i++) t().vector(i, 0);
     t().move(0, 0);
     std::string out = output();
-    std::string first = "\\special{pn 6}";
-    for (unsigned i = 0; i < 100; i++)
-        first += "\\put(" + std::to_string(i) + ",0){\\special{pa 0 0}}%\n";
-    first += "\\special{fp}%\n";
-    std::string second =
-        "\\special{pn 6}\\put(99,0){\\special{pa 0 0}}%\n\\put(100,0){\\special{pa 0 0}}%\n"
-        "\\special{fp}%\n";
+    std::vector<std::pair<int, int>> pts;
+    for (int i = 0; i < 100; i++) pts.push_back({i, 0});
+    std::string first = "\\special{pn 6}" + path(pts, "\\special{fp}%\n");
+    std::string second = "\\special{pn 6}" + path({{99, 0}, {100, 0}}, "\\special{fp}%\n");
     EXPECT_EQ(out, first + second);
 }
 
@@ -170,8 +182,8 @@ TEST_F(TpicTest, TextsEndThePathAndAreJustified) {
     t().text_angle(0);
     t().justify_text(0);
     EXPECT_EQ(output(),
-              "\\special{pn 6}\\put(1,1){\\special{pa 0 0}}%\n\\put(2,2){\\special{pa 0 0}}%\n"
-              "\\special{fp}%\n\\put(5,6){\\makebox(0,0)[r]{r 50\\%}}\n"
+              "\\special{pn 6}" + path({{1, 1}, {2, 2}}, "\\special{fp}%\n") +
+                  "\\put(5,6){\\makebox(0,0)[r]{r 50\\%}}\n"
               "\\put(5,6){\\makebox(0,0)[l]{\\shortstack{up}}}\n");
 }
 
@@ -182,8 +194,8 @@ TEST_F(TpicTest, ArrowShaftsAreTpicPaths) {
     t().arrow(100, 100, 200, 160, 1);
     EXPECT_EQ(
         output(),
-        "\\special{pn 6}\\put(100,100){\\special{pa 0 0}}%\n\\put(200,160){\\special{pa 0 0}}%\n"
-        "\\special{fp}%\n\\put(200,160){\\vector(3,2){0}}\n");
+        "\\special{pn 6}" + path({{100, 100}, {200, 160}}, "\\special{fp}%\n") +
+            "\\put(200,160){\\vector(3,2){0}}\n");
     t().arrow(100, 100, 300, 200, 0);
     EXPECT_EQ(output(), "\\put(100,100){\\line(2,1){200}}\n");
 }
