@@ -301,23 +301,12 @@ void EEPIC_endline() {
     EEPIC_inline = false;
 }
 
-// The diamond and box symbols come from latexsym; where the document has not loaded it (base
-// LaTeX only has a stub that stops with an error) they are taken from its font directly.
-void LATEX_symbol_fallback() {
-    std::fputs(
-        "\\expandafter\\def\\expandafter\\tvxstub\\expandafter{\\csname "
-        "not@base\\endcsname\\Diamond}%\n"
-        "\\ifx\\Diamond\\tvxstub\\font\\tvxlasy=lasy10 \\def\\Diamond{\\hbox{\\tvxlasy\\char51}}"
-        "\\def\\Box{\\hbox{\\tvxlasy\\char50}}\\fi\n",
-        outfile);
-}
-
 void LATEX_preamble(const char *first_line) {
     std::fputs(first_line, outfile);
     std::fputc('\n', outfile);
     std::fprintf(outfile, "\\setlength{\\unitlength}{%fpt}\n", LATEX_UNIT);
     std::fputs("\\ifx\\plotpoint\\undefined\\newsavebox{\\plotpoint}\\fi\n", outfile);
-    LATEX_symbol_fallback();
+    tex_symbol_fallback();
 }
 
 // The picture's \sbox ends with its environment, and the box in force is the preamble's
@@ -542,7 +531,7 @@ void EEPIC_init() {
     EEPIC_linetype(-1);
     std::fputs("% TRELVIX: LaTeX picture using EEPIC macros\n", outfile);
     std::fprintf(outfile, "\\setlength{\\unitlength}{%fpt}\n", LATEX_UNIT);
-    LATEX_symbol_fallback();
+    tex_symbol_fallback();
 }
 
 int EEPIC_scale(double xs, double ys) { return LATEX_scale(xs, ys); }

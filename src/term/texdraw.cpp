@@ -19,8 +19,8 @@ constexpr double TEXDRAW_scalefactor = 0.2409;
 constexpr int TEXDRAW_lines[] = {4, 3, 3, 4, 6};
 constexpr int TEXDRAW_PATH_POINTS = 5;
 
-// The open circles take their radius with "r:", as the filled ones do; "f:" is the fill
-// level and \lcir does not accept it.
+// The open circles take their radius with "r:", as the filled ones do; "f:" is the fill's
+// grey level, 0 black, and \lcir does not accept it.
 const char *const TEXDRAW_points[] = {
     "\\rmove(0 4)\\htext{$\\Diamond$}",
     "\\htext{$+$}",
@@ -31,9 +31,9 @@ const char *const TEXDRAW_points[] = {
     "\\lcir r:9",
     "\\lcir r:12",
     "\\lcir r:16",
-    "\\fcir f:0.9 r:9",
-    "\\fcir f:0.9 r:12",
-    "\\fcir f:0.9 r:16",
+    "\\fcir f:0 r:9",
+    "\\fcir f:0 r:12",
+    "\\fcir f:0 r:16",
 };
 
 unsigned int TEXDRAW_posx = 0, TEXDRAW_posy = 0;
@@ -64,6 +64,7 @@ void TEXDRAW_init() {
     TEXDRAW_posx = TEXDRAW_posy = 0;
     TEXDRAW_linetype(-1);
     std::fputs("% TRELVIX: LaTeX using TEXDRAW macros\n", outfile);
+    tex_symbol_fallback();
 }
 
 void TEXDRAW_graphics() {

@@ -227,3 +227,14 @@ void best_latex_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigne
     draw_shaft(sx, sy, ex, ey);
     if (head) std::fprintf(outfile, "\\put(%u,%u){\\vector(%d,%d){0}}\n", ex, ey, a, b);
 }
+
+// The diamond and box symbols come from latexsym; where the document has not loaded it (base
+// LaTeX only has a stub that stops with an error) they are taken from its font directly.
+void tex_symbol_fallback() {
+    std::fputs(
+        "\\expandafter\\def\\expandafter\\tvxstub\\expandafter{\\csname "
+        "not@base\\endcsname\\Diamond}%\n"
+        "\\ifx\\Diamond\\tvxstub\\font\\tvxlasy=lasy10 \\def\\Diamond{\\hbox{\\tvxlasy\\char51}}"
+        "\\def\\Box{\\hbox{\\tvxlasy\\char50}}\\fi\n",
+        outfile);
+}

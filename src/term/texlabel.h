@@ -15,6 +15,10 @@ std::string tex_safe_text(const char *s);
 // is neutralised.
 std::string latex_label_text(const char *s);
 
+// Writes definitions of \Diamond and \Box from latexsym's font for documents that have not
+// loaded latexsym (base LaTeX only has stubs that stop with an error).
+void tex_symbol_fallback();
+
 // Truncating size product for texdraw, pstricks and gpic, kept in [1, 10^9].
 unsigned int texpic_scaled_size(unsigned int base, double factor);
 // Truncating size product for latex and tpic, at most max; 0 when the product is not

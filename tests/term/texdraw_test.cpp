@@ -43,6 +43,11 @@ TEST_F(TexdrawTest, InitAndHeaderWriteTheirLines) {
     EXPECT_EQ(
         got,
         "% TRELVIX: LaTeX using TEXDRAW macros\n"
+        // \Diamond and \Box from latexsym's font where the document lacks the package
+        "\\expandafter\\def\\expandafter\\tvxstub\\expandafter{\\csname "
+        "not@base\\endcsname\\Diamond}%\n"
+        "\\ifx\\Diamond\\tvxstub\\font\\tvxlasy=lasy10 \\def\\Diamond{\\hbox{\\tvxlasy\\char51}}"
+        "\\def\\Box{\\hbox{\\tvxlasy\\char50}}\\fi\n"
         "\\begin{texdraw}\n\\normalsize\n\\ifx\\pathDEFINED\\relax\\else\\let\\pathDEFINED\\relax\n"
         " \\def\\QtGfr{\\ifx (\\TGre \\let\\YhetT\\cpath\\else\\let\\YhetT\\relax\\fi\\YhetT}\n"
         " \\def\\path (#1 #2){\\move (#1 #2)\\futurelet\\TGre\\QtGfr}\n"
@@ -88,7 +93,7 @@ TEST_F(TexdrawTest, PointsWrapAtTwelveAndCentreIsRemembered) {
     TEXDRAW_point(7, 8, 6);
     EXPECT_EQ(output(), "\\move (7 8)\n\\lcir r:9\n");
     TEXDRAW_point(7, 8, 11);
-    EXPECT_EQ(output(), "\\move (7 8)\n\\fcir f:0.9 r:16\n");
+    EXPECT_EQ(output(), "\\move (7 8)\n\\fcir f:0 r:16\n");  // grey level 0: black
     // A centred text after a point needs no \textref; a new picture forgets it.
     TEXDRAW_justify_text(1);
     TEXDRAW_put_text(1, 2, "c");

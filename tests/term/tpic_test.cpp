@@ -79,8 +79,8 @@ TEST_F(TpicTest, HeaderAndPictureHeads) {
 // A path as the readers need it: one \put at the first point, the points as offsets from
 // it with y downwards, and the drawing special inside the same \put.
 std::string path(std::vector<std::pair<int, int>> pts, const std::string &ending) {
-    std::string s = "\\put(" + std::to_string(pts[0].first) + "," + std::to_string(pts[0].second) +
-                    "){";
+    std::string s =
+        "\\put(" + std::to_string(pts[0].first) + "," + std::to_string(pts[0].second) + "){";
     for (auto [x, y] : pts)
         s += "\\special{pa " + std::to_string(x - pts[0].first) + " " +
              std::to_string(pts[0].second - y) + "}%\n";
@@ -105,8 +105,9 @@ TEST_F(TpicTest, LineTypesChoosePenAndStyle) {
         t().vector(30, 40);
         t().move(0, 0);
         // (30, 40) is 20 right of and 20 above (10, 20).
-        EXPECT_EQ(output(), c.pen + std::string("\\put(10,20){\\special{pa 0 0}%\n"
-                                                "\\special{pa 20 -20}%\n") +
+        EXPECT_EQ(output(), c.pen +
+                                std::string("\\put(10,20){\\special{pa 0 0}%\n"
+                                            "\\special{pa 20 -20}%\n") +
                                 c.ending + "}%\n")
             << c.type;
     }
@@ -181,10 +182,9 @@ TEST_F(TpicTest, TextsEndThePathAndAreJustified) {
     t().put_text(5, 6, "up");
     t().text_angle(0);
     t().justify_text(0);
-    EXPECT_EQ(output(),
-              "\\special{pn 6}" + path({{1, 1}, {2, 2}}, "\\special{fp}%\n") +
-                  "\\put(5,6){\\makebox(0,0)[r]{r 50\\%}}\n"
-              "\\put(5,6){\\makebox(0,0)[l]{\\shortstack{up}}}\n");
+    EXPECT_EQ(output(), "\\special{pn 6}" + path({{1, 1}, {2, 2}}, "\\special{fp}%\n") +
+                            "\\put(5,6){\\makebox(0,0)[r]{r 50\\%}}\n"
+                            "\\put(5,6){\\makebox(0,0)[l]{\\shortstack{up}}}\n");
 }
 
 // A slope LaTeX cannot draw: the shaft is a tpic path in the current type, never latex
@@ -192,10 +192,8 @@ TEST_F(TpicTest, TextsEndThePathAndAreJustified) {
 TEST_F(TpicTest, ArrowShaftsAreTpicPaths) {
     t().linetype(0);
     t().arrow(100, 100, 200, 160, 1);
-    EXPECT_EQ(
-        output(),
-        "\\special{pn 6}" + path({{100, 100}, {200, 160}}, "\\special{fp}%\n") +
-            "\\put(200,160){\\vector(3,2){0}}\n");
+    EXPECT_EQ(output(), "\\special{pn 6}" + path({{100, 100}, {200, 160}}, "\\special{fp}%\n") +
+                            "\\put(200,160){\\vector(3,2){0}}\n");
     t().arrow(100, 100, 300, 200, 0);
     EXPECT_EQ(output(), "\\put(100,100){\\line(2,1){200}}\n");
 }

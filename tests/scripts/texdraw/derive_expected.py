@@ -32,7 +32,7 @@ class Texdraw(Driver):
               "\\htext{$\\times$}", "\\htext{$\\triangle$}", "\\htext{$\\star$}",
               # the open circles take "r:" (texdraw rejects "f:" here)
               "\\lcir r:9", "\\lcir r:12", "\\lcir r:16",
-              "\\fcir f:0.9 r:9", "\\fcir f:0.9 r:12", "\\fcir f:0.9 r:16"]
+              "\\fcir f:0 r:9", "\\fcir f:0 r:12", "\\fcir f:0 r:16"]  # mended: black
 
     def init(self):
         self.px = self.py = 0
@@ -41,6 +41,10 @@ class Texdraw(Driver):
         self.ang = 0
         self.linetype(-1)
         self.w("% TRELVIX: LaTeX using TEXDRAW macros\n")
+        # mended: the picture stands alone, \Diamond and \Box from latexsym's font
+        self.w("\\expandafter\\def\\expandafter\\tvxstub\\expandafter{\\csname not@base\\endcsname"
+               "\\Diamond}%\n\\ifx\\Diamond\\tvxstub\\font\\tvxlasy=lasy10 "
+               "\\def\\Diamond{\\hbox{\\tvxlasy\\char51}}\\def\\Box{\\hbox{\\tvxlasy\\char50}}\\fi\n")
 
     def graphics(self):
         self.w("\\begin{texdraw}\n\\normalsize\n\\ifx\\pathDEFINED\\relax\\else\\let\\pathDEFINED\\relax\n"
