@@ -27,17 +27,17 @@ const char *const PSTRICKS_lines[] = {
 
 const char *const PSTRICKS_points[] = {
     "\\psset{dotstyle=square, dotangle=45}",
-    "\\psset{dotstyle=+}",
-    "\\psset{dotstyle=square}",
+    "\\psset{dotstyle=+, dotangle=0}",
+    "\\psset{dotstyle=square, dotangle=0}",
     "\\psset{dotstyle=+, dotangle=45}",
-    "\\psset{dotstyle=triangle}",
-    "\\psset{dotstyle=pentagon}",
-    "\\psset{dotstyle=o}",
+    "\\psset{dotstyle=triangle, dotangle=0}",
+    "\\psset{dotstyle=pentagon, dotangle=0}",
+    "\\psset{dotstyle=o, dotangle=0}",
     "\\psset{dotstyle=square*, dotangle=45}",
-    "\\psset{dotstyle=square*}",
-    "\\psset{dotstyle=triangle*}",
-    "\\psset{dotstyle=pentagon*}",
-    "\\psset{dotstyle=*}",
+    "\\psset{dotstyle=square*, dotangle=0}",
+    "\\psset{dotstyle=triangle*, dotangle=0}",
+    "\\psset{dotstyle=pentagon*, dotangle=0}",
+    "\\psset{dotstyle=*, dotangle=0}",
 };
 
 unsigned int PSTRICKS_posx = 0, PSTRICKS_posy = 0;

@@ -79,7 +79,10 @@ TEST_F(PstricksTest, PointsArrowsAndTexts) {
     PSTRICKS_point(3, 4, 12);
     EXPECT_EQ(output(), "\\psset{dotstyle=square, dotangle=45}\\psdots(3,4)\n");
     PSTRICKS_point(3, 4, 5);
-    EXPECT_EQ(output(), "\\psset{dotstyle=pentagon}\\psdots(3,4)\n");
+    // Each symbol sets its angle: after the diamond's 45 degrees the pentagon stands upright.
+    EXPECT_EQ(output(), "\\psset{dotstyle=pentagon, dotangle=0}\\psdots(3,4)\n");
+    PSTRICKS_point(3, 4, 1);
+    EXPECT_EQ(output(), "\\psset{dotstyle=+, dotangle=0}\\psdots(3,4)\n");
     PSTRICKS_arrow(1, 2, 3, 4, 1);
     PSTRICKS_arrow(1, 2, 3, 4, 0);
     EXPECT_EQ(output(),

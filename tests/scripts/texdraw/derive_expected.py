@@ -129,8 +129,11 @@ class Pstricks(Driver):
              1: "\\psset{linewidth=0.35pt,linestyle=dashed,dash=5pt 3pt}",
              2: "\\psset{linewidth=0.35pt,linestyle=dotted,dotsep=3pt}",
              3: "\\psset{linewidth=0.35pt,linestyle=dashed,dash=10pt 3pt}"}
-    points = ["square, dotangle=45", "+", "square", "+, dotangle=45", "triangle", "pentagon", "o",
-              "square*, dotangle=45", "square*", "triangle*", "pentagon*", "*"]
+    # mended: every symbol sets its own angle, so none inherits the diamond's 45 degrees
+    points = [s + (", dotangle=45" if turned else ", dotangle=0") for s, turned in [
+        ("square", True), ("+", False), ("square", False), ("+", True), ("triangle", False),
+        ("pentagon", False), ("o", False), ("square*", True), ("square*", False),
+        ("triangle*", False), ("pentagon*", False), ("*", False)]]
 
     def init(self):
         self.px = self.py = 0
