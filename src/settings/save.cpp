@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/atomic_file.h"
 #include "core/helpers.h"
 #include "core/settings.h"
 #include "core/util.h"
@@ -16,28 +17,20 @@
 
 namespace {
 
-using save_file = file_ptr;
+// The dispatcher has left the cursor on the file name. The old file stays whole until the
+// new one is complete: a script cut short by a full disk would load back as another session.
+struct save_file {
+    atomic_file file;
+    FILE *get() const { return file.stream(); }
+};
 
-// The dispatcher has left the cursor on the file name.
-save_file take(FILE *fp) {
-    if (!fp) os_error("Cannot open save file", c_token);
-    return save_file(fp);
+void take(save_file &f, const std::string &path) {
+    errno = 0;
+    if (!f.file.open(path)) os_error("Cannot open save file", c_token);
 }
 
-// A script cut short by a full disk would load back as a different session: say so.
 void finish(save_file &f) {
-    FILE *fp = f.release();
-    errno = 0;
-    bool ok = fflush(fp) == 0 && !ferror(fp);
-    int err = errno;
-    if (fclose(fp) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        errno = err ? err : EIO;
-        os_error("Error writing save file", c_token);
-    }
+    if (!f.file.commit()) os_error("Error writing save file", c_token);
 }
 
 void write_functions(FILE *fp) {
@@ -232,26 +225,30 @@ void save_autoscale(FILE *fp) {
     fprintf(fp, "set %sautoscale z\n", off_prefix(autoscale_z));
 }
 
-void save_functions(FILE *fp) {
-    save_file f = take(fp);
+void save_functions(const std::string &path) {
+    save_file f;
+    take(f, path);
     write_functions(f.get());
     finish(f);
 }
 
-void save_variables(FILE *fp) {
-    save_file f = take(fp);
+void save_variables(const std::string &path) {
+    save_file f;
+    take(f, path);
     write_variables(f.get());
     finish(f);
 }
 
-void save_set(FILE *fp) {
-    save_file f = take(fp);
+void save_set(const std::string &path) {
+    save_file f;
+    take(f, path);
     save_set_all(f.get());
     finish(f);
 }
 
-void save_all(FILE *fp) {
-    save_file f = take(fp);
+void save_all(const std::string &path) {
+    save_file f;
+    take(f, path);
     save_set_all(f.get());
     // Variables before functions: compiling a function creates the variables it mentions,
     // so the other order would put those first and change the order of the list.

@@ -1,8 +1,8 @@
 // Writing settings, functions and variables as a script that load reads back.
 #pragma once
-#include <cstdio>
-// Each takes ownership of fp (null when the open failed) and closes it.
-void save_functions(FILE *fp);
-void save_variables(FILE *fp);
-void save_set(FILE *fp);
-void save_all(FILE *fp);
+#include <string>
+// Each replaces the file at path whole, or reports why it could not and leaves it as it was.
+void save_functions(const std::string &path);
+void save_variables(const std::string &path);
+void save_set(const std::string &path);
+void save_all(const std::string &path);

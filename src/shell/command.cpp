@@ -43,12 +43,10 @@ void clear_command() {
     c_token++;
 }
 
-// The file argument of save: the string's contents name a file opened for writing.
-FILE *open_save_file() {
+// The file argument of save: the string's contents name the file.
+std::string open_save_file() {
     if (!isstring(c_token)) int_error("expecting filename", c_token);
-    std::string name = token_unquoted(c_token);
-    errno = 0;
-    return fopen(name.c_str(), "w");
+    return token_unquoted(c_token);
 }
 
 void save_command() {

@@ -1,6 +1,8 @@
 // Script loading with its stack of open files, shell escapes and pause.
 #include "shell/misc.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -93,6 +95,13 @@ line_read read_physical_line(FILE *fp, int start, bool consume_rest) {
 }
 
 void load_file(FILE *fp, const char *name) {
+    // A directory opens for reading on Linux, then reads as nothing: refuse it as unopenable.
+    struct stat st {};
+    if (fp && fstat(fileno(fp), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fclose(fp);
+        fp = nullptr;
+        errno = EISDIR;
+    }
     if (fp && lf_stack.size() >= size_t(LOAD_DEPTH_LIMIT)) {
         fclose(fp);
         fp = nullptr;

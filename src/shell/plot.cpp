@@ -54,6 +54,8 @@ template <typename F>
 void protected_call(F &&work) {
     try {
         work();
+        // A picture or table that could not be written is this command's failure.
+        term_check_output();
     } catch (const command_abort &abort) {
         recover(abort.interrupted);
     } catch (const std::bad_alloc &) {
@@ -119,7 +121,10 @@ bool do_line() {
     num_tokens = scanner(input_line);
     c_token = 0;
     while (c_token < num_tokens) {
-        if (command()) return true;
+        const bool quit = command();
+        // A picture or table that could not be written fails its own command.
+        term_check_output();
+        if (quit) return true;
         if (c_token < num_tokens) {
             if (equals(c_token, ";"))
                 c_token++;
@@ -153,14 +158,13 @@ void load_rcfile() {
 }
 
 void done(int status) {
-    term_reset();
-    fflush(outfile);
+    if (!term_close_output()) status = 1;
     std::exit(status);
 }
 
 int trelvix_main(int argc, char **argv) {
     setvbuf(stderr, nullptr, _IONBF, 0);
-    outfile = stdout;
+    term_open_standard_output();
     udv_pi.name = "pi";
     udv_pi.is_undefined = false;
     Gcomplex(&udv_pi.value, PI_VALUE, 0.0);
@@ -196,7 +200,5 @@ int trelvix_main(int argc, char **argv) {
         bool quit = false;
         while (!quit) protected_call([&] { quit = com_line(); });
     }
-    term_reset();
-    fflush(outfile);
-    return 0;
+    return term_close_output() ? 0 : 1;
 }

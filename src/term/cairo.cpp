@@ -366,7 +366,7 @@ void parse_options(format f) {
 
 // ---- Output ----
 
-bool output_is_screen() { return isatty(fileno(outfile)) == 1; }
+bool output_is_screen() { return isatty(term_output_fd()) == 1; }
 
 void refuse_screen(format f) {
     if (output_is_screen())
@@ -381,7 +381,7 @@ void refuse_screen(format f) {
 void write_whole(const std::string &data) {
     std::fflush(outfile);
     struct stat st;
-    int fd = fileno(outfile);
+    int fd = term_output_fd();
     if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         if (std::fseek(outfile, 0, SEEK_SET) == 0) {
             if (ftruncate(fd, 0) != 0) {

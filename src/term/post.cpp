@@ -302,7 +302,14 @@ void PS_options() {
     PS_write_options();
 }
 
+namespace {
+// The kind of document that init began: the trailer must match its header even when the
+// options of the next terminal have changed ps_eps since.
+bool ps_document_eps = false;
+}  // namespace
+
 void PS_init() {
+    ps_document_eps = ps_eps;
     std::fprintf(outfile, "%%!PS-Adobe-2.0%s\n", ps_eps ? " EPSF-2.0" : "");
     std::fputs("%%Creator: trelvix\n", outfile);
     std::fprintf(outfile, "%%%%DocumentFonts: %s\n", ps_font.c_str());
@@ -368,7 +375,7 @@ void PS_text() {
 
 void PS_reset() {
     std::fputs("%%Trailer\n", outfile);
-    if (!ps_eps) std::fprintf(outfile, "%%%%Pages: %d\n", ps_page);
+    if (!ps_document_eps) std::fprintf(outfile, "%%%%Pages: %d\n", ps_page);
     term_init = false;
 }
 

@@ -1,6 +1,11 @@
 // The terminal table, terminal selection, output redirection, the test pattern, and the
 // point, arrow and do-nothing entries that drivers share.
 #include "term/term.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include <cmath>
@@ -18,6 +23,7 @@
 #ifdef TRELVIX_HAVE_CAIRO
 #include "term/cairo.h"
 #endif
+#include "core/output_stream.h"
 #include "term/dumb.h"
 #include "term/dxf.h"
 #include "term/emxvga.h"
@@ -198,11 +204,15 @@ std::string outstr = "STDOUT";
 
 namespace {
 
-// The file that "set output" opened; outfile points at it (or at standard output).
-file_ptr output_file;
+// The file that "set output" opened, and the stream over standard output; outfile is one of
+// them (or plain stdout before start-up opens the second).
+std::unique_ptr<output_stream> file_output;
+std::unique_ptr<output_stream> std_output;
 std::string output_name;
 // Between a picture's graphics and text entries: only then has an interrupt a picture to end.
 bool picture_open = false;
+// A write failed at some time in this session: the program ends with status 1.
+bool output_lost = false;
 
 void reset_current() {
     if (term != 0 && term_init) {
@@ -214,36 +224,82 @@ void reset_current() {
     picture_open = false;
 }
 
-// Closes the output file; false (errno set) when a write or the close failed, so that a
-// full disk is reported instead of looking like a finished plot.
-bool close_output_file() {
-    if (!output_file) return true;
-    FILE *f = output_file.release();
-    errno = 0;
-    bool ok = fflush(f) == 0 && !ferror(f);
-    int err = errno;
-    if (fclose(f) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    errno = err ? err : EIO;
-    return ok;
+output_stream *current_output() {
+    if (file_output && outfile == file_output->stream()) return file_output.get();
+    if (std_output && outfile == std_output->stream()) return std_output.get();
+    return nullptr;
 }
 
-void report_write_error(const std::string &name) {
-    os_error(strprintf("error writing output file '%s'", name.c_str()), WITHOUT_CARET);
+std::string output_title(const std::string &name) {
+    return name.empty() ? std::string("error writing standard output")
+                        : strprintf("error writing output file '%s'", name.c_str());
 }
+
+[[noreturn]] void report_write_error(const std::string &name, int err) {
+    output_lost = true;
+    os_error_with(output_title(name).c_str(), WITHOUT_CARET, strprintf("(%s)", std::strerror(err)));
+}
+
+// Closes the output file; 0, or errno of its first failed write or of the close.
+int close_output_file() {
+    if (!file_output) return 0;
+    std::unique_ptr<output_stream> f = std::move(file_output);
+    return f->close();
+}
+
+FILE *standard_stream() { return std_output ? std_output->stream() : stdout; }
 
 void use_standard_output() {
     std::string old = output_name;
-    bool ok = close_output_file();
-    outfile = stdout;
+    int err = close_output_file();
+    outfile = standard_stream();
     output_name.clear();
     outstr = "STDOUT";
-    if (!ok) report_write_error(old);
+    if (err) report_write_error(old, err);
 }
 
 }  // namespace
+
+void term_open_standard_output() {
+    if (!std_output) std_output = output_stream::open(STDOUT_FILENO, false);
+    if (!file_output) outfile = standard_stream();
+}
+
+int term_output_fd() {
+    if (output_stream *o = current_output()) return o->fd();
+    return fileno(outfile);
+}
+
+void term_check_output() {
+    output_stream *o = current_output();
+    if (!o) return;
+    fflush(outfile);
+    const int err = o->failure();
+    if (!err) return;
+    o->forget_failure();
+    report_write_error(o == file_output.get() ? output_name : std::string(), err);
+}
+
+bool term_close_output() {
+    // The trailer first; then every byte still buffered must reach its file.
+    try {
+        reset_current();
+    } catch (const command_abort &) { output_lost = true; }
+    try {
+        if (file_output) {
+            std::string name = output_name;
+            int err = close_output_file();
+            outfile = standard_stream();
+            output_name.clear();
+            outstr = "STDOUT";
+            if (err) report_write_error(name, err);
+        }
+    } catch (const command_abort &) {}
+    try {
+        term_check_output();
+    } catch (const command_abort &) {}
+    return !output_lost;
+}
 
 unsigned int device_coord(int64_t v) {
     if (v < 0) return 0;
@@ -259,7 +315,10 @@ unsigned int device_coord(double v) {
 
 // ---- Selection ----
 
-int change_term(const char *name, int length) {
+namespace {
+
+// The row that the first length characters of name select: -1 none, -2 ambiguous.
+int lookup_term(const char *name, int length) {
     std::string_view typed(name, size_t(length > 0 ? length : 0));
     int found = -1;
     for (int i = 0; i < TERM_COUNT; i++) {
@@ -269,7 +328,23 @@ int change_term(const char *name, int length) {
         if (found != -1) return -2;
         found = i;
     }
-    if (found < 0) return -1;
+    return found;
+}
+
+int lookup_term_token(int t) {
+    if (!token[t].is_word) int_error("terminal name expected", t);
+    std::string name = token_text(t);
+    int row = lookup_term(name.c_str(), int(name.size()));
+    if (row == -1) int_error("unknown terminal type; type just 'set terminal' for a list", t);
+    if (row == -2) int_error("ambiguous terminal name; type just 'set terminal' for a list", t);
+    return row;
+}
+
+}  // namespace
+
+int change_term(const char *name, int length) {
+    int found = lookup_term(name, length);
+    if (found < 0) return found;
     term = found;
     term_init = false;
     if (interactive) fprintf(stderr, "Terminal type set to '%s'\n", current_term().name);
@@ -277,12 +352,8 @@ int change_term(const char *name, int length) {
 }
 
 int set_term(int t) {
-    if (!token[t].is_word) int_error("terminal name expected", t);
-    std::string name = token_text(t);
-    int row = change_term(name.c_str(), int(name.size()));
-    if (row == -1) int_error("unknown terminal type; type just 'set terminal' for a list", t);
-    if (row == -2) int_error("ambiguous terminal name; type just 'set terminal' for a list", t);
-    return row;
+    int row = lookup_term_token(t);
+    return change_term(term_tbl[row].name, int(std::strlen(term_tbl[row].name)));
 }
 
 void init_terminal() {
@@ -315,13 +386,33 @@ void set_terminal_cmd() {
         screen_ok = false;
         return;
     }
-    reset_current();
-    term = set_term(c_token);
+    // Nothing changes unless the name and all its options are accepted: the old terminal
+    // keeps its output, its options and its picture in progress, so no file gets a second
+    // header or is started afresh.
+    const int row = lookup_term_token(c_token);
+    const int old = term;
+    const std::string old_options = term_options;
+    const term_entry old_row = term_tbl[row];
+    term = row;
     c_token++;
-    if (term != 0)
-        current_term().options();
-    else
-        term_options.clear();
+    try {
+        if (row != 0)
+            current_term().options();
+        else
+            term_options.clear();
+    } catch (...) {
+        term_tbl[row] = old_row;
+        term = old;
+        term_options = old_options;
+        throw;
+    }
+    const std::string new_options = term_options;
+    term = old;
+    reset_current();
+    term = row;
+    term_options = new_options;
+    term_init = false;
+    if (interactive) fprintf(stderr, "Terminal type set to '%s'\n", current_term().name);
     if (interactive && !term_options.empty())
         fprintf(stderr, "Options are '%s'\n", term_options.c_str());
 }
@@ -329,40 +420,55 @@ void set_terminal_cmd() {
 // ---- Output ----
 
 void set_output_cmd() {
-    reset_current();
     if (END_OF_COMMAND()) {
+        reset_current();
         use_standard_output();
         return;
     }
     if (!isstring(c_token)) int_error("expecting filename", c_token);
     // File names are taken whole: a cut name would write the wrong file.
     std::string name = token_unquoted(c_token);
-    FILE *f = std::fopen(name.c_str(), "w");
+    // Opened without truncating: until the new file is known to open, the old output and
+    // its picture stay as they are; and the old one may be this very file, owing its trailer.
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) os_error("cannot open file; output not changed", c_token);
+    std::unique_ptr<output_stream> f = output_stream::open(fd, true);
     if (!f) os_error("cannot open file; output not changed", c_token);
+    reset_current();
     std::string old = output_name;
-    bool ok = close_output_file();
-    output_file.reset(f);
-    outfile = f;
+    int err = close_output_file();
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
+        // A file that cannot be emptied is still the output; its old tail shows what failed.
+    }
+    file_output = std::move(f);
+    outfile = file_output->stream();
     output_name = name;
     outstr = "'" + name + "'";
     c_token++;
-    if (!ok) report_write_error(old);
+    if (err) report_write_error(old, err);
 }
 
 void reopen_binary() {
-    if (!output_file) return;
+    if (!file_output || outfile != file_output->stream()) return;
+    // Reopening starts the file afresh: only while nothing has been written to it, and only
+    // a plain file (a pipe or device would see an end of its data).
+    fflush(outfile);
+    struct stat st {};
+    if (fstat(file_output->fd(), &st) != 0 || !S_ISREG(st.st_mode) || ftell(outfile) != 0) return;
+    if (file_output->failure()) return;  // reported at the end of the picture
     // Linux makes no difference between the modes; the path is kept for the reports.
-    output_file.reset();
-    outfile = stdout;
-    if (FILE *f = std::fopen(output_name.c_str(), "wb")) {
-        output_file.reset(f);
-        outfile = f;
+    file_output.reset();
+    outfile = standard_stream();
+    for (const char *mode : {"wb", "w"}) {
+        int fd = ::open(output_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) continue;
+        file_output = output_stream::open(fd, true);
+        if (!file_output) continue;
+        outfile = file_output->stream();
+        if (mode[1] == '\0')
+            os_error("cannot reopen file with binary type; output reset to ascii", WITHOUT_CARET);
         return;
-    }
-    if (FILE *f = std::fopen(output_name.c_str(), "w")) {
-        output_file.reset(f);
-        outfile = f;
-        os_error("cannot reopen file with binary type; output reset to ascii", WITHOUT_CARET);
     }
     // The old stream is gone: standard output is the only output left that is safe to use.
     use_standard_output();
@@ -420,6 +526,7 @@ void term_end_picture() {
     current_term().text();
     picture_open = false;
     fflush(outfile);
+    term_check_output();
 }
 
 // ---- The test pattern ----

@@ -80,6 +80,17 @@ void set_output_cmd();
 // For drivers that write binary data, called from their init.
 void reopen_binary();
 
+// Start-up: standard output becomes a stream that keeps the reason of a failed write.
+void term_open_standard_output();
+// The file descriptor under outfile (for drivers that must know whether it is a screen).
+int term_output_fd();
+// Reports (os_error) the first write to the current output that failed since the last
+// report, with its file and reason. Called after each picture and each command.
+void term_check_output();
+// The end of the program: the terminal's reset, then every buffered byte written and the
+// file closed; failures are reported. False when any write of the session failed.
+bool term_close_output();
+
 // The test command (cursor already past the keyword).
 void test_term();
 // Calls the current terminal's reset entry if it was initialised (term 0 excluded), and

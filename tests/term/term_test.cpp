@@ -486,12 +486,16 @@ TEST_F(recording_term, changing_terminal_or_output_resets_an_initialised_termina
     EXPECT_EQ(outstr, "STDOUT");
 }
 
-TEST_F(recording_term, a_failed_selection_keeps_the_row_but_it_was_reset) {
-    scan("set terminal nosuch", 2);
-    EXPECT_THROW(set_terminal_cmd(), command_abort);
-    EXPECT_EQ(term, ROW);
-    EXPECT_FALSE(term_init);  // so the next picture runs init again
-    EXPECT_EQ(only("Z").size(), 1u);
+TEST_F(recording_term, a_failed_selection_changes_nothing) {
+    // A reset here would make the next picture run init again: a second header, or a
+    // binary reopen that truncates the pictures already written.
+    for (const char *line : {"set terminal nosuch", "set terminal 3", "set terminal e"}) {
+        scan(line, 2);
+        EXPECT_THROW(set_terminal_cmd(), command_abort) << line;
+        EXPECT_EQ(term, ROW) << line;
+        EXPECT_TRUE(term_init) << line;
+        EXPECT_TRUE(only("Z").empty()) << line;
+    }
 }
 
 TEST_F(recording_term, interactive_selection_reports_name_and_options) {
