@@ -88,13 +88,13 @@ ldouble stirling_corr_l(ldouble a) {
 
 ldouble log1pmx_neg_l(ldouble mu) {
     if (mu > -0.5L && mu < 1.0L) {
-        ldouble s = mu / (2 + mu), s2 = s * s;
-        ldouble term = s * s2, sum = 0;
+        ldouble s = mu / (2 + mu), ss = s * s;
+        ldouble term = s * ss, sum = 0;
         for (int k = 3; k < 300; k += 2) {
             ldouble t = term / k;
             sum += t;
             if (std::fabs(t) <= std::fabs(sum) * 1e-21L) break;
-            term *= s2;
+            term *= ss;
         }
         return mu * s - 2 * sum;
     }

@@ -284,6 +284,8 @@ bool point_visible(const hidden_node &nd) {
 
 }  // namespace
 
+namespace {
+
 // Projects every grid node of the surfaces, and lists the elements to draw: quadrilaterals,
 // point marks and impulses, each by the index of its first node.
 void build_hidden_nodes(surface_plot *plots, int pcount, std::vector<hidden_node> &nodes,
@@ -418,6 +420,8 @@ void cover_outline_columns() {
         }
     }
 }
+
+}  // namespace
 
 void plot3d_hidden(surface_plot *plots, int pcount) {
     std::vector<hidden_node> nodes;
