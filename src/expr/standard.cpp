@@ -44,8 +44,9 @@ int round_to_int(double d) {
 }
 
 // The argument as a library complex number. The language has one zero, so a zero part is
-// taken as +0: the library's branch cuts then give the principal value (sqrt(-4) = 2i,
-// log(-1) = pi i) whatever sign a zero picked up on the way (conjg(-4)).
+// taken as +0 whatever sign it picked up on the way (-{0,2}): on a branch cut the library
+// then gives the value continuous with the side of positive parts, atan({0,2}) =
+// pi/2 + 0.549i as atan({1e-300,2}).
 cplx cplx_arg(const num_value *a) { return cplx(re_of(a) + 0.0, im_of(a) + 0.0); }
 
 // A complex library result; one that is not finite has no value.
