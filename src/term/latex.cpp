@@ -517,7 +517,8 @@ int LATEX_justify_text(int mode) {
 
 void LATEX_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int head) {
     LATEX_flushdot();  // the pen leaves its position
-    best_latex_arrow(coord(sx), coord(sy), coord(ex), coord(ey), head, rule_shaft);
+    // The shaft's 1 pt rules would cover a head of no length.
+    best_latex_arrow(coord(sx), coord(sy), coord(ex), coord(ey), head, rule_shaft, 20);
     LATEX_posx = static_cast<int>(coord(ex));
     LATEX_posy = static_cast<int>(coord(ey));
     // The next line never continues the arrow's rule.

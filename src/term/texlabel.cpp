@@ -193,7 +193,7 @@ unsigned int tex_scaled_size(double base, double factor, unsigned int max) {
 }
 
 void best_latex_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int head,
-                      latex_shaft draw_shaft) {
+                      latex_shaft draw_shaft, int head_length) {
     const char *word = head ? "vector" : "line";
     long long dx = static_cast<long long>(ex) - sx, dy = static_cast<long long>(ey) - sy;
     if (dx == 0) {
@@ -225,7 +225,16 @@ void best_latex_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigne
         return;
     }
     draw_shaft(sx, sy, ex, ey);
-    if (head) std::fprintf(outfile, "\\put(%u,%u){\\vector(%d,%d){0}}\n", ex, ey, a, b);
+    if (!head) return;
+    if (head_length <= 0) {
+        std::fprintf(outfile, "\\put(%u,%u){\\vector(%d,%d){0}}\n", ex, ey, a, b);
+        return;
+    }
+    // k steps of (a, b) back from the tip keep the start on whole units.
+    long long k = static_cast<long long>(std::ceil(head_length / std::hypot(a, b)));
+    long long hx = static_cast<long long>(ex) - k * a, hy = static_cast<long long>(ey) - k * b;
+    std::fprintf(outfile, "\\put(%lld,%lld){\\vector(%d,%d){%lld}}\n", hx, hy, a, b,
+                 k * std::llabs(a));
 }
 
 // The diamond and box symbols come from latexsym; where the document has not loaded it (base

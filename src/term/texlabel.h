@@ -28,6 +28,8 @@ unsigned int tex_scaled_size(double base, double factor, unsigned int max);
 // Draws a sloped arrow shaft that \line cannot, in the driver's own way (rules or a path).
 using latex_shaft = void (*)(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey);
 // An arrow as \line or \vector where LaTeX has the slope, else the driver's shaft with a
-// head of the nearest slope LaTeX can draw.
+// head of the nearest slope LaTeX can draw. The head is a \vector of no length, or, where
+// head_length is given (for shafts that would bury that head), one ending at the tip and
+// reaching back about head_length units.
 void best_latex_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int head,
-                      latex_shaft draw_shaft);
+                      latex_shaft draw_shaft, int head_length = 0);

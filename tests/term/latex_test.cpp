@@ -260,8 +260,11 @@ TEST_F(LatexTest, ArrowsTakeLatexSlopesOrAStaircaseWithAHead) {
         {300, 200, 100, 100, 0, "\\put(300,200){\\line(-2,-1){200}}\n", nullptr},
         {50, 80, 50, 20, 1, "\\put(50,80){\\vector(0,-1){60}}\n", nullptr},
         {50, 20, 90, 20, 1, "\\put(50,20){\\vector(1,0){40}}\n", nullptr},
-        // Slope 0.6 is nearest to 2/3: the shaft is ruled, the head a zero-length vector.
-        {100, 100, 200, 160, 1, nullptr, "\\put(200,160){\\vector(3,2){0}}\n"},
+        // Slope 0.6 is nearest to 2/3: the shaft is ruled; a head of no length would be
+        // buried under its 1 pt rules, so the head's vector ends at the tip and reaches back
+        // ceil(20 / |(3,2)|) = 6 steps of (3, 2).
+        {100, 100, 200, 160, 1, nullptr, "\\put(182,148){\\vector(3,2){18}}\n"},
+        {200, 160, 100, 100, 1, nullptr, "\\put(118,112){\\vector(-3,-2){18}}\n"},
     };
     for (const arrow_case &c : cases) {
         t().arrow(c.sx, c.sy, c.ex, c.ey, c.head);
