@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "core/util.h"
 #include "expr/eval.h"
+#include "term/numtext.h"
 #include "term/term.h"
 
 namespace {
@@ -182,7 +183,7 @@ void AI_linetype(int linetype) {
 
 void AI_move(unsigned int x, unsigned int y) {
     AI_stroke_path();
-    std::fprintf(outfile, "%.2f %.2f m\n", x / 10.0, y / 10.0);
+    out_line().fixed(x / 10.0, 2).ch(' ').fixed(y / 10.0, 2).text(" m\n").write(outfile);
     ai_path_count++;
     ai_stroke = true;
     ai_pen_x = x;
@@ -192,13 +193,19 @@ void AI_move(unsigned int x, unsigned int y) {
 void AI_vector(unsigned int x, unsigned int y) {
     // A line piece after a stroke has no current point; start it where the pen was.
     if (!ai_stroke) AI_move(ai_pen_x, ai_pen_y);
-    std::fprintf(outfile, "%.2f %.2f l\n", x / 10.0, y / 10.0);
+    out_line().fixed(x / 10.0, 2).ch(' ').fixed(y / 10.0, 2).text(" l\n").write(outfile);
     ai_path_count++;
     ai_stroke = true;
     ai_pen_x = x;
     ai_pen_y = y;
     if (ai_path_count >= AI_PATH_LIMIT) {
-        std::fprintf(outfile, "S\n%.2f %.2f m\n", x / 10.0, y / 10.0);
+        out_line()
+            .text("S\n")
+            .fixed(x / 10.0, 2)
+            .ch(' ')
+            .fixed(y / 10.0, 2)
+            .text(" m\n")
+            .write(outfile);
         ai_path_count = 0;
     }
 }

@@ -37,8 +37,8 @@ enum class format { png, svg, pdf };
 constexpr const char *DEFAULT_FONT = "DejaVu Sans";
 constexpr double DEFAULT_FONTSIZE = 10;
 constexpr double FONTSIZE_MAX = 1000;
-constexpr int PIXELS_MAX = 32767;  // on a side; Cairo's image limit
-constexpr double PNG_AREA_MAX = 40e6;  // pixels: 160 MB of picture, as much again to encode
+constexpr int PIXELS_MAX = 32767;       // on a side; Cairo's image limit
+constexpr double PNG_AREA_MAX = 40e6;   // pixels: 160 MB of picture, as much again to encode
 constexpr double PDF_INCHES_MAX = 200;  // PDF's largest page
 constexpr double PIXELS_PER_POINT = 96.0 / 72.0;
 constexpr size_t FONT_NAME_LIMIT = 200;
@@ -152,10 +152,12 @@ std::string clean_utf8(const char *s) {
     while (*s) {
         int len;
         long cp = utf8_decode(s, &len);
-        bool ok = cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0) && cp != 0xFFFE &&
-                  cp != 0xFFFF;
-        if (ok) out.append(s, size_t(len));
-        else out += replacement;
+        bool ok =
+            cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0) && cp != 0xFFFE && cp != 0xFFFF;
+        if (ok)
+            out.append(s, size_t(len));
+        else
+            out += replacement;
         s += len;
     }
     return out;
@@ -221,8 +223,7 @@ font_metrics measure_font(const std::string &font, double size, bool hinted) {
     cairo_font_extents(cr.get(), &fe);
     cairo_text_extents_t te;
     cairo_text_extents(cr.get(), "0123456789", &te);
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS || !(fe.height > 0) ||
-        !(te.x_advance > 0))
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS || !(fe.height > 0) || !(te.x_advance > 0))
         return m;
     return {fe.ascent, fe.descent, fe.height, te.x_advance / 10};
 }
@@ -275,8 +276,8 @@ void set_row_sizes(format f) {
 
 void write_options(format f) {
     const cairo_options &o = opts_of(f);
-    term_options = strprintf("size %g,%g font \"%s\" %g", o.width, o.height, o.font.c_str(),
-                             o.fontsize);
+    term_options =
+        strprintf("size %g,%g font \"%s\" %g", o.width, o.height, o.font.c_str(), o.fontsize);
     if (o.transparent) term_options += " transparent";
 }
 
@@ -319,16 +320,16 @@ void parse_options(format f) {
                 w = as_written(w);
                 h = as_written(h);
                 if (!(w > 0 && w <= PDF_INCHES_MAX && h > 0 && h <= PDF_INCHES_MAX))
-                    int_error(strprintf("pdf size must be above 0 and at most %g inches",
-                                        PDF_INCHES_MAX),
-                              at);
+                    int_error(
+                        strprintf("pdf size must be above 0 and at most %g inches", PDF_INCHES_MAX),
+                        at);
             } else {
                 int32_t wi, hi;
                 if (!checked_int(std::trunc(w), &wi) || !checked_int(std::trunc(h), &hi) ||
                     wi < 1 || hi < 1 || wi > PIXELS_MAX || hi > PIXELS_MAX)
-                    int_error(strprintf("%s size must be from 1 to %d pixels", name_of(f),
-                                        PIXELS_MAX),
-                              at);
+                    int_error(
+                        strprintf("%s size must be from 1 to %d pixels", name_of(f), PIXELS_MAX),
+                        at);
                 w = wi;
                 h = hi;
             }
@@ -339,16 +340,14 @@ void parse_options(format f) {
             if (END_OF_COMMAND() || !isstring(c_token)) int_error(syntax, c_token);
             std::string name = token_unquoted(c_token);
             if (!valid_font_name(name))
-                int_error("font name must be UTF-8 text without quotes or backslashes",
-                          c_token);
+                int_error("font name must be UTF-8 text without quotes or backslashes", c_token);
             n.font = name;
             c_token++;
             if (!END_OF_COMMAND() && !is_option_word(c_token)) {
                 int at = c_token;
                 double size = as_written(real_expression());
                 if (size > FONTSIZE_MAX)
-                    int_error(strprintf("font size must be at most %g points", FONTSIZE_MAX),
-                              at);
+                    int_error(strprintf("font size must be at most %g points", FONTSIZE_MAX), at);
                 // Non-positive sizes (and NaN) are ignored.
                 if (size > 0) n.fontsize = size;
             }
@@ -396,9 +395,7 @@ void write_whole(const std::string &data) {
 cairo_status_t append_to_string(void *closure, const unsigned char *data, unsigned int length) {
     try {
         static_cast<std::string *>(closure)->append(reinterpret_cast<const char *>(data), length);
-    } catch (const std::bad_alloc &) {
-        return CAIRO_STATUS_NO_MEMORY;
-    }
+    } catch (const std::bad_alloc &) { return CAIRO_STATUS_NO_MEMORY; }
     return CAIRO_STATUS_SUCCESS;
 }
 
@@ -458,9 +455,7 @@ void mend_pdf_dates(std::string &tail, long long start) {
 void svg_append(const std::string &s) {
     try {
         SVG_doc += s;
-    } catch (const std::bad_alloc &) {
-        out_of_memory(format::svg);
-    }
+    } catch (const std::bad_alloc &) { out_of_memory(format::svg); }
 }
 
 // ---- PNG ----
@@ -520,16 +515,14 @@ bool encode_png(cairo_surface_t *s, bool alpha, std::string &out) {
         std::string ihdr;
         for (uint32_t v : {uint32_t(w), uint32_t(h)})
             for (int shift = 24; shift >= 0; shift -= 8) ihdr += char((v >> shift) & 0xFF);
-        ihdr += std::string("\x08", 1);                 // 8 bits per sample
-        ihdr += char(alpha ? 6 : 2);                      // RGBA or RGB
-        ihdr += std::string("\0\0\0", 3);             // deflate, adaptive filters, no interlace
+        ihdr += std::string("\x08", 1);    // 8 bits per sample
+        ihdr += char(alpha ? 6 : 2);       // RGBA or RGB
+        ihdr += std::string("\0\0\0", 3);  // deflate, adaptive filters, no interlace
         out.assign("\x89PNG\r\n\x1a\n", 8);
         put_chunk(out, "IHDR", ihdr);
         put_chunk(out, "IDAT", packed);
         put_chunk(out, "IEND", "");
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
+    } catch (const std::bad_alloc &) { return false; }
     return true;
 }
 
@@ -566,14 +559,19 @@ void emit_path(const std::vector<path_step> &path, const line_style &s, bool das
     if (CAIRO_format == format::svg) {
         std::string d;
         for (const path_step &p : path) {
-            if (p.kind == step::close) d += "Z";
-            else d += (p.kind == step::move ? "M" : "L") + num(p.x) + " " + num(p.y);
+            if (p.kind == step::close)
+                d += "Z";
+            else
+                d += (p.kind == step::move ? "M" : "L") + num(p.x) + " " + num(p.y);
         }
         std::string e = "<path d=\"" + d + "\" fill=\"none\" stroke=\"" +
                         svg_colour(s.r, s.g, s.b) + "\" stroke-width=\"" + num(s.width) +
                         "\" stroke-linejoin=\"" + (c == cap::square ? "miter" : "round") +
                         "\" stroke-linecap=\"" +
-                        (c == cap::butt ? "butt" : c == cap::square ? "square" : "round") + "\"";
+                        (c == cap::butt     ? "butt"
+                         : c == cap::square ? "square"
+                                            : "round") +
+                        "\"";
         if (dashed) {
             e += " stroke-dasharray=\"";
             for (int i = 0; i < s.dashes; i++) e += (i ? " " : "") + num(s.dash[i] * s.unit);
@@ -586,9 +584,12 @@ void emit_path(const std::vector<path_step> &path, const line_style &s, bool das
     cairo_t *cr = CAIRO_cr.get();
     cairo_new_path(cr);
     for (const path_step &p : path) {
-        if (p.kind == step::move) cairo_move_to(cr, p.x, p.y);
-        else if (p.kind == step::line) cairo_line_to(cr, p.x, p.y);
-        else cairo_close_path(cr);
+        if (p.kind == step::move)
+            cairo_move_to(cr, p.x, p.y);
+        else if (p.kind == step::line)
+            cairo_line_to(cr, p.x, p.y);
+        else
+            cairo_close_path(cr);
     }
     set_source(cr, s);
     cairo_set_line_width(cr, s.width);
@@ -615,7 +616,9 @@ void stroke_path(bool keep_pen = false) {
         // Dashes end square-cut so that their pattern stays exact.
         const bool dashed = s.dashes > 0;
         emit_path(CAIRO_path, s, dashed,
-                  dashed ? cap::butt : CAIRO_style == 0 ? cap::square : cap::round);
+                  dashed             ? cap::butt
+                  : CAIRO_style == 0 ? cap::square
+                                     : cap::round);
     }
     CAIRO_path.clear();
     CAIRO_subpath = 0;
@@ -625,9 +628,7 @@ void stroke_path(bool keep_pen = false) {
 void path_push(const path_step &p) {
     try {
         CAIRO_path.push_back(p);
-    } catch (const std::bad_alloc &) {
-        out_of_memory(CAIRO_format);
-    }
+    } catch (const std::bad_alloc &) { out_of_memory(CAIRO_format); }
 }
 
 void dot(double x, double y, double radius) {
@@ -710,9 +711,9 @@ int PNG_scale(double xs, double ys) {
     double w, h;
     picture_size(format::png, xs, ys, &w, &h);
     if (w > PIXELS_MAX || h > PIXELS_MAX || w * h > PNG_AREA_MAX)
-        int_error(strprintf("png picture of %.0f x %.0f pixels is too large; check 'set size'",
-                            w, h),
-                  WITHOUT_CARET);
+        int_error(
+            strprintf("png picture of %.0f x %.0f pixels is too large; check 'set size'", w, h),
+            WITHOUT_CARET);
     row().xmax = device_extent(w);
     row().ymax = device_extent(h);
     return 1;
@@ -766,9 +767,9 @@ int SVG_scale(double xs, double ys) {
     double w, h;
     picture_size(format::svg, xs, ys, &w, &h);
     if (w > PIXELS_MAX || h > PIXELS_MAX)
-        int_error(strprintf("svg picture of %.0f x %.0f pixels is too large; check 'set size'",
-                            w, h),
-                  WITHOUT_CARET);
+        int_error(
+            strprintf("svg picture of %.0f x %.0f pixels is too large; check 'set size'", w, h),
+            WITHOUT_CARET);
     row().xmax = device_extent(w);
     row().ymax = device_extent(h);
     return 1;
@@ -780,10 +781,12 @@ void SVG_graphics() {
     const std::string w = num(CAIRO_width), h = num(CAIRO_height);
     svg_append("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
                "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-               w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
-               "\" font-family=\"'" + xml_escape(svg_opts.font) + "', sans-serif\" font-size=\"" +
-               strprintf("%g", CAIRO_fontsize) + "\" xml:space=\"preserve\">\n<desc>Produced by trelvix</desc>\n"
-               "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"white\"/>\n");
+               w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\" font-family=\"'" +
+               xml_escape(svg_opts.font) + "', sans-serif\" font-size=\"" +
+               strprintf("%g", CAIRO_fontsize) +
+               "\" xml:space=\"preserve\">\n<desc>Produced by trelvix</desc>\n"
+               "<rect width=\"" +
+               w + "\" height=\"" + h + "\" fill=\"white\"/>\n");
     CAIRO_picture_open = true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/utf8.h"
 #include "core/util.h"
+#include "term/numtext.h"
 #include "term/term.h"
 
 namespace {
@@ -224,7 +225,13 @@ void DXF_vector(unsigned int x, unsigned int y) {
     DXF_posy = stored(y);
     const int s = dxf_linetype;
     std::fprintf(outfile, "  0\nVERTEX\n  8\n%s\n  6\n%s\n", layer_name[s], layer_lines[s]);
-    std::fprintf(outfile, "  10\n%-6.3f\n  20\n%-6.3f\n  30\n0.000\n", x / DXF_UNIT, y / DXF_UNIT);
+    out_line()
+        .text("  10\n")
+        .fixed_left(x / DXF_UNIT, 3, 6)
+        .text("\n  20\n")
+        .fixed_left(y / DXF_UNIT, 3, 6)
+        .text("\n  30\n0.000\n")
+        .write(outfile);
 }
 
 void DXF_put_text(unsigned int x, unsigned int y, const char *str) {

@@ -11,6 +11,7 @@
 #include "core/util.h"
 #include "core/value.h"
 #include "expr/eval.h"
+#include "term/numtext.h"
 #include "term/term.h"
 #include "term/texlabel.h"
 
@@ -153,7 +154,13 @@ void GPIC_linetype(int lt) {
 
 void GPIC_move(unsigned int x, unsigned int y) {
     GPIC_close_line();
-    std::fprintf(outfile, "move to (x+%f,y+%f)\n", inches(x), inches(y));
+    out_line()
+        .text("move to (x+")
+        .fixed(inches(x), 6)
+        .text(",y+")
+        .fixed(inches(y), 6)
+        .text(")\n")
+        .write(outfile);
     GPIC_linecount = 1;
     GPIC_posx = x;
     GPIC_posy = y;
@@ -166,7 +173,13 @@ void GPIC_vector(unsigned int x, unsigned int y) {
         std::fprintf(outfile, "line %s to (x+%f,y+%f)", GPIC_lines[GPIC_ltype + 2], inches(x),
                      inches(y));
     else
-        std::fprintf(outfile, " \\\n   then to (x+%f,y+%f)", inches(x), inches(y));
+        out_line()
+            .text(" \\\n   then to (x+")
+            .fixed(inches(x), 6)
+            .text(",y+")
+            .fixed(inches(y), 6)
+            .ch(')')
+            .write(outfile);
     if (GPIC_linecount < 2) GPIC_linecount++;  // only 0, 1 and "segments written" matter
     GPIC_posx = x;
     GPIC_posy = y;

@@ -10,6 +10,7 @@
 
 #include "core/util.h"
 #include "core/value.h"
+#include "term/numtext.h"
 #include "term/term.h"
 
 namespace {
@@ -100,7 +101,7 @@ void hpgl_move(long long x, long long y) {
     x = clamp_coord(x);
     y = clamp_coord(y);
     if (hpgl_pos_known && x == HPGL_x && y == HPGL_y) return;
-    std::fprintf(outfile, "PU;PA%lld,%lld;\n", x, y);
+    out_line().text("PU;PA").num(x).ch(',').num(y).text(";\n").write(outfile);
     HPGL_penstate = 1;
     HPGL_x = x;
     HPGL_y = y;
@@ -206,10 +207,10 @@ void HPGL_move(unsigned int x, unsigned int y) { hpgl_move(x, y); }
 void HPGL_vector(unsigned int x_, unsigned int y_) {
     long long x = clamp_coord(x_), y = clamp_coord(y_);
     if (HPGL_penstate != 0) {
-        std::fprintf(outfile, "PD;PA%lld,%lld;\n", x, y);
+        out_line().text("PD;PA").num(x).ch(',').num(y).text(";\n").write(outfile);
         HPGL_penstate = 0;
     } else {
-        std::fprintf(outfile, "PA%lld,%lld;\n", x, y);
+        out_line().text("PA").num(x).ch(',').num(y).text(";\n").write(outfile);
     }
     HPGL_x = x;
     HPGL_y = y;

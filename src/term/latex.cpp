@@ -12,6 +12,7 @@
 #include "core/util.h"
 #include "core/value.h"
 #include "expr/eval.h"
+#include "term/numtext.h"
 #include "term/term.h"
 #include "term/texlabel.h"
 
@@ -162,7 +163,15 @@ void LATEX_solid_line(int x1, int x2, int y1, int y2) {
     if (dx == 0 && dy == 0) {
         if (LATEX_moved) {
             LATEX_flush_rule();
-            std::fprintf(outfile, "\\put(%d,%d){%s}\n", x1, y1, LATEX_DOT);
+            out_line()
+                .text("\\put(")
+                .num(x1)
+                .ch(',')
+                .num(y1)
+                .text("){")
+                .text(LATEX_DOT)
+                .text("}\n")
+                .write(outfile);
         }
         return;
     }
@@ -579,7 +588,7 @@ void EEPIC_vector(unsigned int x, unsigned int y) {
     }
     EEPIC_posx = coord(x);
     EEPIC_posy = coord(y);
-    std::fprintf(outfile, "(%u,%u)", EEPIC_posx, EEPIC_posy);
+    out_line().ch('(').num(EEPIC_posx).ch(',').num(EEPIC_posy).ch(')').write(outfile);
     EEPIC_linecount++;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/util.h"
+#include "term/numtext.h"
 #include "term/term.h"
 
 namespace {
@@ -241,10 +242,22 @@ std::string mf_decimal(double v) {
 }
 
 void mf_draw(unsigned x0, unsigned y0, unsigned x1, unsigned y1) {
-    std::fprintf(outfile, "draw (%ua,%ub)--(%ua,%ub);\n", x0, y0, x1, y1);
+    out_line()
+        .text("draw (")
+        .num(x0)
+        .text("a,")
+        .num(y0)
+        .text("b)--(")
+        .num(x1)
+        .text("a,")
+        .num(y1)
+        .text("b);\n")
+        .write(outfile);
 }
 
-void mf_drawdot(unsigned x, unsigned y) { std::fprintf(outfile, "drawdot (%ua,%ub);\n", x, y); }
+void mf_drawdot(unsigned x, unsigned y) {
+    out_line().text("drawdot (").num(x).text("a,").num(y).text("b);\n").write(outfile);
+}
 
 void mf_restart_dash() {
     MF_dash_index = 0;

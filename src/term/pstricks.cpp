@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/util.h"
+#include "term/numtext.h"
 #include "term/term.h"
 #include "term/texlabel.h"
 
@@ -122,7 +123,7 @@ void PSTRICKS_vector(unsigned int x, unsigned int y) {
         std::fputc('\n', outfile);
         start_line();
     }
-    std::fprintf(outfile, "(%u,%u)", x, y);
+    out_line().ch('(').num(x).ch(',').num(y).ch(')').write(outfile);
     PSTRICKS_posx = x;
     PSTRICKS_posy = y;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/util.h"
+#include "term/numtext.h"
 #include "term/term.h"
 #include "term/texlabel.h"
 
@@ -137,14 +138,14 @@ void TEXDRAW_vector(unsigned int x, unsigned int y) {
             TEXDRAW_linecount = 1;
         }
     }
-    std::fprintf(outfile, "(%u %u)", x, y);
+    out_line().ch('(').num(x).ch(' ').num(y).ch(')').write(outfile);
     TEXDRAW_posx = x;
     TEXDRAW_posy = y;
 }
 
 void TEXDRAW_point(unsigned int x, unsigned int y, int number) {
     TEXDRAW_move(x, y);
-    std::fprintf(outfile, "\\move (%u %u)\n", x, y);
+    out_line().text("\\move (").num(x).ch(' ').num(y).text(")\n").write(outfile);
     if (TEXDRAW_last_justify != 1) {
         std::fputs("\\textref h:C v:C ", outfile);
         TEXDRAW_last_justify = 1;

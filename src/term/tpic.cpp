@@ -10,6 +10,7 @@
 #include "core/util.h"
 #include "core/value.h"
 #include "expr/eval.h"
+#include "term/numtext.h"
 #include "term/term.h"
 #include "term/texlabel.h"
 
@@ -127,7 +128,9 @@ void TPIC_write_options() {
     term_options = strprintf("%d %d %f", tpic_pointsize, tpic_linewidth, tpic_interval);
 }
 
-void P(int x, int y) { std::fprintf(outfile, "\\special{pa %d %d}", x, y); }
+void P(int x, int y) {
+    out_line().text("\\special{pa ").num(x).ch(' ').num(y).ch('}').write(outfile);
+}
 void F() { std::fputs("\\special{fp}%\n", outfile); }
 void A(int r) { std::fprintf(outfile, "\\special{ar 0 0 %d %d 0 7}", r, r); }
 void S(double v) { std::fprintf(outfile, "\\special{sh %f}", v); }

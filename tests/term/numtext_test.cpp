@@ -83,6 +83,51 @@ TEST(NumText, GeneralFormatMatchesPrintf) {
     }
 }
 
+TEST(NumText, FixedFormatMatchesPrintf) {
+    std::mt19937_64 rng(11);
+    auto check = [](double v, int prec) {
+        char want[512], got[512];
+        std::snprintf(want, sizeof want, "%.*f", prec, v);
+        char *e = put_fixed(got, v, prec);
+        *e = '\0';
+        EXPECT_STREQ(got, want) << prec;
+        // And left-justified in a field, as the DXF writer uses it.
+        std::snprintf(want, sizeof want, "%-9.*f|", prec, v);
+        out_line line;
+        line.fixed_left(v, prec, 9).ch('|');
+        std::FILE *f = std::tmpfile();
+        line.write(f);
+        std::rewind(f);
+        size_t n = std::fread(got, 1, sizeof got - 1, f);
+        got[n] = '\0';
+        std::fclose(f);
+        EXPECT_STREQ(got, want);
+    };
+    // Ties of the decimal text are no ties in binary: both round the exact value.
+    const double cases[] = {0.0,
+                            -0.0,
+                            0.125,
+                            0.375,
+                            2.675,
+                            1.005,
+                            -1.5,
+                            0.05,
+                            1e-7,
+                            123456.789,
+                            4294967295 / 10.0,
+                            1e22,
+                            HUGE_VAL,
+                            -HUGE_VAL,
+                            std::nan("")};
+    for (double v : cases)
+        for (int prec : {0, 1, 2, 3, 6}) check(v, prec);
+    for (int n = 0; n < 20000; n++) {
+        double v = static_cast<double>(rng() % 100000000) / std::pow(10.0, rng() % 9);
+        if (rng() & 1) v = -v;
+        check(v, static_cast<int>(rng() % 7));
+    }
+}
+
 TEST(NumText, IntegersMatchPrintf) {
     const long long cases[] = {0, 1, -1, 9, 10, -10, 99999, INT_MAX, INT_MIN, LLONG_MAX, LLONG_MIN};
     for (long long v : cases) {
