@@ -290,8 +290,8 @@ std::vector<std::string> rows_with_set() {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachRow, OptionRoundTrip, ::testing::ValuesIn(rows_with_set()),
-                         [](const ::testing::TestParamInfo<std::string> &info) {
-                             std::string name = info.param;
+                         [](const ::testing::TestParamInfo<std::string> &param) {
+                             std::string name = param.param;
                              for (char &c : name)
                                  if (c == ' ') c = '_';
                              return name;
