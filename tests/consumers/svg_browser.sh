@@ -28,6 +28,10 @@ for c in $CASES; do
   if ! timeout 60 "$browser" "${flags[@]}" --user-data-dir="$profile" \
       --screenshot="$work/$c-browser.png" "file://$work/$c.svg" >"$c.log" 2>&1 ||
      [ ! -s "$c-browser.png" ]; then
+    if grep -qi "no usable sandbox" "$c.log"; then
+      echo "SKIP: $browser cannot start its sandbox here (and runs without it only as root)"
+      exit 77
+    fi
     echo "FAIL $browser could not show $c.svg:"; tail -5 "$c.log"; fail=1; continue
   fi
   echo "ok   $browser shows $c.svg"
