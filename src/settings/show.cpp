@@ -330,7 +330,7 @@ void show_variables() {
 void show_version() {
     fputs("\n", stderr);
     fputs("\tT R E L V I X\n", stderr);
-    fprintf(stderr, "\tMS-DOS version %s\n", version_text);
+    fprintf(stderr, "\tLinux version %s\n", version_text);
     fprintf(stderr, "\tpatchlevel %s\n", patchlevel_text);
     fprintf(stderr, "\tlast modified %s\n", date_text);
     fprintf(stderr, "\n\t%s\n", credits_text);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "core/helpers.h"
 #include "core/util.h"
 #include "expr/scanner.h"
+#include "shell/platform.h"
 #include "shell/plot.h"
 
 namespace {
@@ -251,11 +253,20 @@ void FreeHelp() {
 std::string help_file_name() {
     const char *env = getenv("TVXHELP");
     if (env && *env) return env;
-    const std::string candidates[] = {"trelvix.gih", TRELVIX_BUILD_HELPDIR "/trelvix.gih",
-                                      TRELVIX_DATADIR "/trelvix.gih"};
-    for (const std::string &name : candidates)
-        if (readable(name)) return name;
-    return candidates[0];
+    if (readable("trelvix.gih")) return "trelvix.gih";
+    // Beside the program as installed (bin/ and share/trelvix/ under one prefix), so an
+    // installed tree still finds its help after it has been moved; the build tree's copy
+    // only for the program that runs from the build tree.
+    const std::string dir = platform_program_dir();
+    if (!dir.empty()) {
+        const std::string installed = dir + "/" TRELVIX_HELP_FROM_BINDIR "/trelvix.gih";
+        if (readable(installed)) return installed;
+        std::error_code ec;
+        if (std::filesystem::equivalent(dir, TRELVIX_BUILD_HELPDIR, ec) &&
+            readable(dir + "/trelvix.gih"))
+            return dir + "/trelvix.gih";
+    }
+    return "trelvix.gih";
 }
 
 int help(std::string &keyword, const std::string &file, bool *subtopics) {

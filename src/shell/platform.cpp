@@ -31,6 +31,20 @@ void platform_install_interrupt() {
 
 bool platform_chdir(const std::string &dir) { return chdir(dir.c_str()) == 0; }
 
+std::string platform_program_dir() {
+    std::vector<char> buf(256);
+    for (;;) {
+        ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
+        if (n < 0) return std::string();
+        if (size_t(n) < buf.size()) {
+            std::string path(buf.data(), size_t(n));
+            size_t slash = path.rfind('/');
+            return slash == std::string::npos ? std::string() : path.substr(0, slash);
+        }
+        buf.resize(buf.size() * 2);
+    }
+}
+
 std::string platform_getcwd() {
     std::vector<char> buf(256);
     for (;;) {

@@ -6,6 +6,9 @@ bool platform_stdin_is_tty();
 // Installs the SIGINT handler (sets interrupt_pending; system calls are not restarted).
 void platform_install_interrupt();
 bool platform_chdir(const std::string &dir);
+// The directory the running program was started from, symbolic links resolved
+// (/proc/self/exe); empty when the system does not tell.
+std::string platform_program_dir();
 std::string platform_getcwd();
 
 // Runs a command line through /bin/sh. Returns true on exit status 0; otherwise fills

@@ -7,12 +7,15 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "core/util.h"
+#include "core/version.h"
 #include "expr/eval.h"
 #include "expr/scanner.h"
 #include "settings/setshow.h"
 #include "shell/command.h"
+#include "shell/history.h"
 #include "shell/misc.h"
 #include "shell/platform.h"
 #include "shell/readline.h"
@@ -158,11 +161,92 @@ void load_rcfile() {
 }
 
 void done(int status) {
+    history_save();
     if (!term_close_output()) status = 1;
     std::exit(status);
 }
 
+namespace {
+
+const char *const USAGE_LINE = "Usage: trelvix [--help] [--version] [--] [FILE | -]...\n";
+
+void print_usage(FILE *to) {
+    std::fputs(USAGE_LINE, to);
+    std::fputs(
+        "Plots functions and data. Runs the command scripts FILE in turn and exits; with no\n"
+        "FILE, reads commands from standard input (with line editing and history at a\n"
+        "terminal).\n"
+        "\n"
+        "  -          read commands from standard input at this point, as a session:\n"
+        "             errors are reported and reading goes on; at its end the next FILE runs\n"
+        "  --         the arguments that follow are files, even when they begin with '-'\n"
+        "  --help     show this help and exit\n"
+        "  --version  show the version and exit\n"
+        "\n"
+        "Environment: TRELVIX (init file directory), TVXTERM (terminal), TVXHELP (help\n"
+        "file), TVXHISTORY (history file, empty for none), SHELL. See trelvix(1).\n",
+        to);
+}
+
+enum class args_verdict { run, help, version, bad };
+
+// Options first and alone; every other argument is a script file, or "-" for standard input.
+args_verdict parse_arguments(int argc, char **argv, std::vector<std::string> &files,
+                             std::string &bad) {
+    bool options = true;
+    for (int i = 1; i < argc; i++) {
+        const std::string arg = argv[i];
+        if (options && arg == "--") {
+            options = false;
+        } else if (options && arg == "--help") {
+            return args_verdict::help;
+        } else if (options && arg == "--version") {
+            return args_verdict::version;
+        } else if (options && arg.size() > 1 && arg[0] == '-') {
+            bad = arg;
+            return args_verdict::bad;
+        } else {
+            files.push_back(arg);
+        }
+    }
+    return args_verdict::run;
+}
+
+// The command loop on standard input; interactive at a terminal, with the history file.
+void run_session() {
+    if (interactive) history_load();
+    bool quit = false;
+    while (!quit) protected_call([&] { quit = com_line(); });
+}
+
+// "-" among the files: a session on standard input in the middle of a batch run. Errors
+// there are reported and reading goes on, as in any session; its end (end of input, exit
+// or quit) goes on with the next file.
+void run_stdin_argument() {
+    noinputfiles = true;
+    interactive = platform_stdin_is_tty();
+    run_session();
+    interactive = false;
+    noinputfiles = false;
+}
+
+}  // namespace
+
 int trelvix_main(int argc, char **argv) {
+    std::vector<std::string> files;
+    std::string bad;
+    switch (parse_arguments(argc, argv, files, bad)) {
+    case args_verdict::help: print_usage(stdout); return 0;
+    case args_verdict::version:
+        std::printf("trelvix %s patchlevel %s\n", version_text, patchlevel_text);
+        return 0;
+    case args_verdict::bad:
+        std::fprintf(stderr, "trelvix: unknown option '%s'\n", bad.c_str());
+        std::fputs(USAGE_LINE, stderr);
+        return 2;
+    case args_verdict::run: break;
+    }
+
     setvbuf(stderr, nullptr, _IONBF, 0);
     term_open_standard_output();
     udv_pi.name = "pi";
@@ -172,7 +256,7 @@ int trelvix_main(int argc, char **argv) {
     interactive = false;
     init_terminal();
     interactive = platform_stdin_is_tty();
-    if (argc > 1) {
+    if (!files.empty()) {
         noinputfiles = false;
         interactive = false;
     } else {
@@ -188,17 +272,21 @@ int trelvix_main(int argc, char **argv) {
     });
 
     if (!noinputfiles) {
-        for (int i = 1; i < argc; i++) {
+        for (const std::string &file : files) {
+            if (file == "-") {
+                run_stdin_argument();
+                continue;
+            }
             protected_call([&] {
                 c_token = WITHOUT_CARET;
                 errno = 0;
-                FILE *fp = fopen(argv[i], "r");
-                load_file(fp, argv[i]);
+                FILE *fp = fopen(file.c_str(), "r");
+                load_file(fp, file.c_str());
             });
         }
     } else {
-        bool quit = false;
-        while (!quit) protected_call([&] { quit = com_line(); });
+        run_session();
     }
+    history_save();
     return term_close_output() ? 0 : 1;
 }

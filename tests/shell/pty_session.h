@@ -26,8 +26,10 @@ struct pty_options {
     // The shell writes "[job PID]" when it starts it and "[stopped]" when it stops; a line
     // typed then continues the job in the foreground, like "fg".
     bool job_shell = false;
-    // History file; empty keeps none (never the real home's).
+    // History file; empty keeps none. HOME is always the session's directory, never the
+    // real home; with home_history the default ~/.trelvix_history there is used.
     std::string history;
+    bool home_history = false;
 };
 
 class pty_session {
@@ -40,7 +42,10 @@ public:
             unsetenv("TRELVIX");
             setenv("TVXTERM", "", 1);
             setenv("HOME", dir.c_str(), 1);
-            setenv("TVXHISTORY", opt.history.c_str(), 1);
+            if (opt.home_history)
+                unsetenv("TVXHISTORY");
+            else
+                setenv("TVXHISTORY", opt.history.c_str(), 1);
             // As under nohup: a hang-up then shows as a failed read instead of killing us.
             signal(SIGHUP, SIG_IGN);
             if (opt.job_shell) run_job_shell(opt.args);

@@ -1,0 +1,77 @@
+#include "shell/history.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "shell/readline.h"
+
+namespace {
+
+bool loaded = false;
+std::string loaded_from;
+
+}  // namespace
+
+std::string history_file_name() {
+    if (const char *named = std::getenv("TVXHISTORY")) return named;
+    const char *home = std::getenv("HOME");
+    if (!home || !*home) return std::string();
+    std::string name = home;
+    if (name.back() != '/') name += '/';
+    return name + ".trelvix_history";
+}
+
+void history_load() {
+    if (loaded) return;
+    loaded = true;
+    loaded_from = history_file_name();
+    if (loaded_from.empty()) return;
+    FILE *fp = std::fopen(loaded_from.c_str(), "r");
+    if (!fp) return;
+    std::vector<std::string> lines;
+    std::string line;
+    for (int c; (c = std::getc(fp)) != EOF;) {
+        if (c != '\n') {
+            line += char(c);
+            continue;
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) lines.push_back(line);
+        line.clear();
+    }
+    if (!line.empty()) lines.push_back(line);
+    std::fclose(fp);
+    size_t first = lines.size() > HISTORY_FILE_LIMIT ? lines.size() - HISTORY_FILE_LIMIT : 0;
+    for (size_t i = first; i < lines.size(); i++) add_history(lines[i]);
+}
+
+void history_save() {
+    if (!loaded || loaded_from.empty()) return;
+    const std::vector<std::string> &lines = history_lines();
+    const std::string temp = loaded_from + ".tmp" + std::to_string(getpid());
+    // Private like the lines themselves: commands may hold names and paths.
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    FILE *fp = fd >= 0 ? fdopen(fd, "w") : nullptr;
+    if (fd >= 0 && !fp) close(fd);
+    bool ok = fp != nullptr;
+    if (ok) {
+        size_t first = lines.size() > HISTORY_FILE_LIMIT ? lines.size() - HISTORY_FILE_LIMIT : 0;
+        for (size_t i = first; i < lines.size() && ok; i++)
+            ok = std::fputs(lines[i].c_str(), fp) >= 0 && std::fputc('\n', fp) != EOF;
+        ok = std::fflush(fp) == 0 && ok;
+        ok = std::fclose(fp) == 0 && ok;
+        ok = ok && std::rename(temp.c_str(), loaded_from.c_str()) == 0;
+    }
+    if (!ok) {
+        int err = errno;
+        std::remove(temp.c_str());
+        std::fprintf(stderr, "Warning: could not save the history in '%s' (%s)\n",
+                     loaded_from.c_str(), std::strerror(err));
+    }
+}
