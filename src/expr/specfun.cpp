@@ -221,12 +221,12 @@ double igamma_temme(double a, double x) {
     ldouble mu = (ldouble(x) - a) / a;  // x - a is exact
     ldouble eta = std::sqrt(2 * log1pmx_neg_l(mu));
     if (mu < 0) eta = -eta;
-    ldouble c0 = -1.0L / 3 +
+    ldouble t0 = -1.0L / 3 +
                  eta * (1.0L / 12 +
                         eta * (-2.0L / 135 +
                                eta * (1.0L / 864 + eta * (1.0L / 2835 - eta * 139.0L / 777600))));
-    ldouble c1 = -1.0L / 540 - eta / 288;
-    ldouble r = std::exp(-0.5L * a * eta * eta) / std::sqrt(2 * PI_L * a) * (c0 + c1 / a);
+    ldouble t1 = -1.0L / 540 - eta / 288;
+    ldouble r = std::exp(-0.5L * a * eta * eta) / std::sqrt(2 * PI_L * a) * (t0 + t1 / a);
     ldouble t = -eta * std::sqrt(ldouble(a) / 2);
     double t_hi = double(t);
     return double(0.5L * erfc_split(t_hi, double(t - t_hi)) - r);
