@@ -357,7 +357,7 @@ TEST_F(CairoTest, EachPictureReplacesTheLast) {
 
 TEST_F(CairoTest, PngAndPdfRefuseATerminalScreen) {
     int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
+    if (master < 0) GTEST_SKIP() << "no pseudo-terminal to stand for the screen";
     ASSERT_EQ(grantpt(master), 0);
     ASSERT_EQ(unlockpt(master), 0);
     FILE *screen = std::fopen(ptsname(master), "w");
