@@ -1,8 +1,9 @@
 // The table of options that drives set, show and save. Each row names an option's keyword
 // forms for set and what set does with them, the words show accepts and its report, and the
-// lines save writes, so adding an option means filling one row (and placing it in the two
-// orders below, which the build checks). Options whose grammar is larger than a row (labels,
-// arrows, tics, cntrparam, the terminal) call their own parser from the row.
+// lines save writes, so adding an option means filling one row and giving it its place among
+// the saved lines (the build refuses a writer without one) and, if shown, in "show all".
+// Options whose grammar is larger than a row (labels, arrows, tics, cntrparam, the terminal
+// and output) call their own parser from the row.
 #include "settings/options_table.h"
 
 #include <iterator>
@@ -52,6 +53,7 @@ void show_all();
 
 constexpr option_row rows[] = {
     // ---- the first group of set options ----
+    // Arrows and labels are lists with parsers of their own (labels.cpp).
     {.name = "arrow",
      .set_words = {"ar$row", "noar$row"},
      .set =

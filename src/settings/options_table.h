@@ -15,10 +15,10 @@ struct option_row {
     // Without a show routine, show writes a newline and the report, and steps past the word.
     std::array<const char *, 2> show_words{};
     void (*show)() = nullptr;
-    void (*report)() = nullptr;
+    void (*report)() = nullptr;        // what "show all" writes for the option
     void (*save)(FILE *fp) = nullptr;  // the option's lines in a saved script
 };
 
-// Every row, in the order of set's documentation; no word matches forms of two rows, so the
-// order in which set and show test them does not matter.
+// Every row, in the order of set's three option groups. No word matches forms of two rows, so
+// the order in which set and show try them changes nothing.
 std::span<const option_row> option_rows();
