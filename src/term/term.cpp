@@ -165,7 +165,7 @@ term_entry term_tbl[TERM_COUNT] = {
     // Rows beyond the first thirty: selection, the list and the options of those stay as
     // they were.
 #ifdef TRELVIX_HAVE_CAIRO
-    {"png", "PNG image [size W,H] [font \"name\" size] [transparent]", 6391, 4791, 155, 85, 80, 80,
+    {"png", "PNG image [size W,H] [font \"name\" size] [transparent]", 6391, 4791, 160, 80, 80, 80,
      PNG_options, PNG_init, PNG_reset, PNG_text, PNG_scale, PNG_graphics,
      CAIRO_move, CAIRO_vector, CAIRO_linetype, CAIRO_put_text, CAIRO_text_angle,
      CAIRO_justify_text, CAIRO_point, do_arrow},
@@ -180,7 +180,7 @@ term_entry term_tbl[TERM_COUNT] = {
 #else
     // Built without Cairo: the rows are there, and their first picture is refused.
 #define UNAVAILABLE unavailable_entry
-    {"png", "PNG image [size W,H] [font \"name\" size] [transparent]", 6391, 4791, 155, 85, 80, 80,
+    {"png", "PNG image [size W,H] [font \"name\" size] [transparent]", 6391, 4791, 160, 80, 80, 80,
      unavailable_options, unavailable_init, UNAVAILABLE, UNAVAILABLE, null_scale, UNAVAILABLE,
      UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, UNAVAILABLE, null_text_angle,
      null_justify_text, do_point, do_arrow},
