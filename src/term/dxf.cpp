@@ -20,6 +20,20 @@ const char *const layer_lines[DXF_SLOTS] = {"CONTINUOUS", "DASHED", "HIDDEN", "C
                                             "PHANTOM",    "DOT",    "DASHDOT"};
 const char *const text_style = "STANDARD";
 
+// Each line type keeps its layer, but its entities carry a style of their own: the layers'
+// colours and dashes let curve 1 look like the grid, curve 2 like the border, and both of
+// those yellow, which vanishes on white.
+struct dxf_style {
+    const char *lines;
+    int colour;
+};
+constexpr dxf_style dxf_border_style = {"CONTINUOUS", 7};
+constexpr dxf_style dxf_axis_style = {"DOT", 8};
+constexpr dxf_style dxf_curve_styles[DXF_SLOTS] = {
+    {"CONTINUOUS", 1}, {"DASHED", 5},  {"HIDDEN", 3}, {"CENTER", 6},
+    {"PHANTOM", 30},   {"DASHDOT", 1}, {"DASHED", 3},
+};
+
 constexpr double DXF_UNIT = 60.0;
 constexpr double DXF_TEXT_HEIGHT = 1.456;
 // Character advance and baseline offset of a text, in device units.
@@ -28,6 +42,7 @@ constexpr double DXF_BASELINE = 31.2;
 
 int DXF_posx = 0, DXF_posy = 0;
 int dxf_linetype = 0;
+dxf_style dxf_current_style = dxf_curve_styles[0];
 float dxf_angle = 0;
 int dxf_justify = 0;
 bool dxf_polyline_open = false;
@@ -124,9 +139,10 @@ void end_polyline() {
 void open_polyline(unsigned int x, unsigned int y) {
     end_polyline();
     const int s = dxf_linetype;
-    std::fprintf(outfile, "  0\nPOLYLINE\n  8\n%s\n 66\n   1\n  6\n%s\n", layer_name[s],
-                 layer_lines[s]);
-    std::fprintf(outfile, "  0\nVERTEX\n  8\n%s\n  6\n%s\n", layer_name[s], layer_lines[s]);
+    const dxf_style &st = dxf_current_style;
+    std::fprintf(outfile, "  0\nPOLYLINE\n  8\n%s\n 66\n   1\n  6\n%s\n 62\n%d\n", layer_name[s],
+                 st.lines, st.colour);
+    std::fprintf(outfile, "  0\nVERTEX\n  8\n%s\n  6\n%s\n", layer_name[s], st.lines);
     std::fprintf(outfile, " 10\n%-6.3f\n 20\n%-6.3f\n 30\n0.000\n", x / DXF_UNIT, y / DXF_UNIT);
     dxf_polyline_open = true;
 }
@@ -187,6 +203,7 @@ std::string dxf_encode_text(const char *str, long long *chars) {
 void DXF_init() {
     DXF_posx = DXF_posy = 0;
     dxf_linetype = 0;
+    dxf_current_style = dxf_curve_styles[0];
     dxf_angle = 0;
     dxf_polyline_open = false;
 }
@@ -209,6 +226,9 @@ void DXF_text() {
 void DXF_linetype(int type) {
     int slot = type % DXF_SLOTS;  // never negates INT_MIN itself
     dxf_linetype = slot < 0 ? -slot : slot;
+    dxf_current_style = type == -2 ? dxf_border_style
+                        : type < 0 ? dxf_axis_style
+                                   : dxf_curve_styles[type % DXF_SLOTS];
 }
 
 void DXF_move(unsigned int x, unsigned int y) {
@@ -224,7 +244,8 @@ void DXF_vector(unsigned int x, unsigned int y) {
     DXF_posx = stored(x);
     DXF_posy = stored(y);
     const int s = dxf_linetype;
-    std::fprintf(outfile, "  0\nVERTEX\n  8\n%s\n  6\n%s\n", layer_name[s], layer_lines[s]);
+    std::fprintf(outfile, "  0\nVERTEX\n  8\n%s\n  6\n%s\n", layer_name[s],
+                 dxf_current_style.lines);
     out_line()
         .text("  10\n")
         .fixed_left(x / DXF_UNIT, 3, 6)

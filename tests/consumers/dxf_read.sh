@@ -72,6 +72,19 @@ if name == "texts":
     rotated = [t for t in msp.query("TEXT") if decode_dxf_unicode(caret_decode(t.dxf.text)) == "y^2"]
     if not rotated or rotated[0].dxf.rotation != 90:
         print(f"--- case {name}: the y label is not rotated"); ok = False
+if name == "styles":
+    # The border is solid black, the grid dotted grey; the four curves must look like
+    # neither, differ from each other, and none may be yellow (colour 2) on white paper.
+    styles = {}
+    for pl in msp.query("POLYLINE"):
+        styles.setdefault(pl.dxf.layer, set()).add((pl.dxf.linetype, pl.dxf.color))
+    used = set().union(*styles.values()) if styles else set()
+    if any(c == 2 for _, c in used):
+        print(f"--- case {name}: a yellow line: {sorted(used)}"); ok = False
+    want = {("CONTINUOUS", 7), ("DOT", 8), ("CONTINUOUS", 1), ("DASHED", 5), ("HIDDEN", 3),
+            ("CENTER", 6)}
+    if not want <= used:
+        print(f"--- case {name}: styles {sorted(used)}, expected at least {sorted(want)}"); ok = False
 if name == "pattern":
     for want in ("Terminal Test", "left justified", "centre+d text", "right justified",
                  "rotated ce+ntred text", "test tics"):

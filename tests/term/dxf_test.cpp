@@ -42,8 +42,10 @@ std::string vertex(const char *layer, const char *lines, const char *x, const ch
     return std::string("  0\nVERTEX\n  8\n") + layer + "\n  6\n" + lines + "\n  10\n" + x +
            "\n  20\n" + y + "\n  30\n0.000\n";
 }
-std::string polyline(const char *layer, const char *lines) {
-    return std::string("  0\nPOLYLINE\n  8\n") + layer + "\n 66\n   1\n  6\n" + lines + "\n";
+// Curve 0 is solid red.
+std::string polyline(const char *layer, const char *lines, int colour = 1) {
+    return std::string("  0\nPOLYLINE\n  8\n") + layer + "\n 66\n   1\n  6\n" + lines + "\n 62\n" +
+           std::to_string(colour) + "\n";
 }
 const std::string seqend = "  0\nSEQEND\n";
 
@@ -158,31 +160,37 @@ TEST_F(DxfTest, a_vector_without_an_open_polyline_starts_one_at_the_pen) {
                             vertex("0", "CONTINUOUS", "20.000", "1.000 "));
 }
 
+// Each line type keeps its layer; its entities carry their own style, so that no curve
+// looks like the border (solid black) or the grid (dotted grey), and none is yellow.
 TEST_F(DxfTest, line_types_wrap_onto_the_seven_layers) {
     struct {
         int type;
         const char *layer, *lines;
+        int colour;
     } cases[] = {
-        {-2, "2", "HIDDEN"},
-        {-1, "1", "DASHED"},
-        {0, "0", "CONTINUOUS"},
-        {3, "3", "CENTER"},
-        {4, "4", "PHANTOM"},
-        {5, "5", "DOT"},
-        {6, "6", "DASHDOT"},
-        {7, "0", "CONTINUOUS"},
-        {8, "1", "DASHED"},
-        {-9, "2", "HIDDEN"},
+        {-2, "2", "CONTINUOUS", 7},
+        {-1, "1", "DOT", 8},
+        {0, "0", "CONTINUOUS", 1},
+        {1, "1", "DASHED", 5},
+        {2, "2", "HIDDEN", 3},
+        {3, "3", "CENTER", 6},
+        {4, "4", "PHANTOM", 30},
+        {5, "5", "DASHDOT", 1},
+        {6, "6", "DASHED", 3},
+        {7, "0", "CONTINUOUS", 1},
+        {8, "1", "DASHED", 5},
+        {-9, "2", "DOT", 8},
         // 2^31 = 2 (mod 7) and 2^31 - 1 = 1 (mod 7): the extremes must not overflow.
-        {INT_MIN, "2", "HIDDEN"},
-        {INT_MAX, "1", "DASHED"},
+        {INT_MIN, "2", "DOT", 8},
+        {INT_MAX, "1", "DASHED", 5},
     };
     begin();
     for (const auto &c : cases) {
         DXF_linetype(c.type);
         DXF_move(0, 0);
         DXF_vector(60, 60);
-        EXPECT_EQ(output(), std::string(c.type == -2 ? "" : seqend) + polyline(c.layer, c.lines) +
+        EXPECT_EQ(output(), std::string(c.type == -2 ? "" : seqend) +
+                                polyline(c.layer, c.lines, c.colour) +
                                 first_vertex(c.layer, c.lines, "0.000 ", "0.000 ") +
                                 vertex(c.layer, c.lines, "1.000 ", "1.000 "))
             << c.type;

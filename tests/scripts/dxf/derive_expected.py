@@ -35,12 +35,14 @@ class DXF:
         self.xsize, self.ysize = xsize, ysize
         self.out = []
         self.slot, self.angle, self.just, self.open = 0, 0, 0, False
+        self.style = ("CONTINUOUS", 1)
 
     def pair(self, code, value):
         self.out.append(code + "\n" + value + "\n")
 
     def init(self):
         self.slot, self.angle, self.open = 0, 0, False
+        self.style = ("CONTINUOUS", 1)
 
     def reset(self):
         pass
@@ -95,21 +97,27 @@ class DXF:
         self.pair("  0", "ENDSEC")
         self.pair("  0", "EOF")
 
+    # mended: the entities carry a style apart from the layer's, so no curve looks like the
+    # border (solid black) or the grid (dotted grey), and none is yellow
+    CURVES = [("CONTINUOUS", 1), ("DASHED", 5), ("HIDDEN", 3), ("CENTER", 6), ("PHANTOM", 30),
+              ("DASHDOT", 1), ("DASHED", 3)]
+
     def linetype(self, t):
         self.slot = abs(t) % 7
+        self.style = ("CONTINUOUS", 7) if t == -2 else ("DOT", 8) if t < 0 else self.CURVES[t % 7]
 
     def move(self, x, y):
         self.end_polyline()
         s = self.slot
         self.pair("  0", "POLYLINE"); self.pair("  8", LAYERS[s]); self.pair(" 66", "   1")
-        self.pair("  6", LINES[s])
-        self.pair("  0", "VERTEX"); self.pair("  8", LAYERS[s]); self.pair("  6", LINES[s])
+        self.pair("  6", self.style[0]); self.pair(" 62", str(self.style[1]))
+        self.pair("  0", "VERTEX"); self.pair("  8", LAYERS[s]); self.pair("  6", self.style[0])
         self.pair(" 10", num(x / 60)); self.pair(" 20", num(y / 60)); self.pair(" 30", "0.000")
         self.open = True
 
     def vector(self, x, y):
         s = self.slot
-        self.pair("  0", "VERTEX"); self.pair("  8", LAYERS[s]); self.pair("  6", LINES[s])
+        self.pair("  0", "VERTEX"); self.pair("  8", LAYERS[s]); self.pair("  6", self.style[0])
         self.pair("  10", num(x / 60)); self.pair("  20", num(y / 60)); self.pair("  30", "0.000")
 
     def put_text(self, x, y, s):
