@@ -16,9 +16,6 @@
 
 namespace {
 
-// Truncated value for options whose range check comes before any conversion.
-double truncated_expression() { return std::trunc(real_expression()); }
-
 // Checked conversion of a value already known to lie in a small range.
 int small_int(double d) {
     int32_t v = 0;
@@ -165,7 +162,7 @@ void set_cntrparam() {
     if (almost_equals(c_token, "p$oints")) {
         c_token++;
         int start = c_token;
-        double n = truncated_expression();
+        double n = std::trunc(real_expression());
         if (!(n >= 1) || n > INT32_MAX)
             int_error("contour points must be >= 1; points unchanged", start);
         contour_pts = small_int(n);
@@ -234,7 +231,7 @@ void set_cntrparam() {
         }
     } else if (almost_equals(c_token, "o$rder")) {
         c_token++;
-        double order = truncated_expression();
+        double order = std::trunc(real_expression());
         if (!(order >= 2 && order <= 10))
             int_error("bspline order must be in [2..10] range.", c_token);
         contour_order = small_int(order);

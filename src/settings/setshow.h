@@ -1,4 +1,4 @@
-// Global plot settings and the set and show commands.
+// The set and show commands, the version report, and the parsers of labels, arrows and tics.
 #pragma once
 #include <memory>
 #include <string>
