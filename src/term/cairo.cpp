@@ -143,8 +143,8 @@ term_entry &row() { return term_tbl[term]; }
     int_error(strprintf("out of memory for %s picture", name_of(f)), WITHOUT_CARET);
 }
 
-// Text for the picture: bytes that start no valid UTF-8 sequence and control characters
-// become U+FFFD, so that neither Cairo (which refuses a bad string for good) nor an XML
+// Text for the picture: a tab becomes a blank, and bytes that start no valid UTF-8 sequence
+// and other control characters become U+FFFD, so that neither Cairo (which refuses a bad string for good) nor an XML
 // reader can choke on a label.
 std::string clean_utf8(const char *s) {
     static const char replacement[] = "\xEF\xBF\xBD";
@@ -154,7 +154,9 @@ std::string clean_utf8(const char *s) {
         long cp = utf8_decode(s, &len);
         bool ok =
             cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0) && cp != 0xFFFE && cp != 0xFFFF;
-        if (ok)
+        if (cp == '\t')
+            out += ' ';
+        else if (ok)
             out.append(s, size_t(len));
         else
             out += replacement;

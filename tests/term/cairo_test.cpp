@@ -287,14 +287,14 @@ TEST_F(CairoTest, SvgTextsAreTextJustifiedRotatedAndEscaped) {
         CAIRO_put_text(1000, 2000, "Gr\xC3\xB6\xC3\x9F" "e \xCE\xB1\xCE\xB2");
         CAIRO_justify_text(2);
         CAIRO_text_angle(1);
-        CAIRO_put_text(1000, 2000, "bad \xFF\xC3 end\x01");
+        CAIRO_put_text(1000, 2000, "bad \xFF\xC3 end\x01\tx");
         CAIRO_put_text(1000, 2000, "");
     });
     EXPECT_NE(doc.find(">a&lt;b &amp; &quot;c&quot;</text>"), std::string::npos) << doc;
     EXPECT_NE(doc.find(" text-anchor=\"middle\">Gr\xC3\xB6\xC3\x9F" "e \xCE\xB1\xCE\xB2</text>"),
               std::string::npos);
     EXPECT_NE(doc.find(" text-anchor=\"end\" transform=\"rotate(-90 100.5 279.5)\">bad "
-                       "\xEF\xBF\xBD\xEF\xBF\xBD end\xEF\xBF\xBD</text>"),
+                       "\xEF\xBF\xBD\xEF\xBF\xBD end\xEF\xBF\xBD x</text>"),
               std::string::npos)
         << doc;
     EXPECT_EQ(count(doc, "<text x=\"100.5\""), 3u);
