@@ -1,5 +1,6 @@
 // Evaluation speed of compiled expressions against the same arithmetic written in C++,
 // sampled the way a plot samples a function, and a check that evaluation allocates nothing.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -87,10 +88,12 @@ int main() {
         {"sin(x)*exp(-x/10)", [](double x) { return std::sin(x) * std::exp(-x / 10); }},
         {"x*x+2*x+1", [](double x) { return x * x + 2 * x + 1; }},
         {"f(x,2,3)", [](double x) { return x * 2 + 3; }},
+        // The fixed cost of one evaluation.
+        {"x", [](double x) { return x; }},
     };
     int failures = 0;
-    std::printf("%-20s %12s %12s %8s %10s\n", "expression", "ns/sample", "plain ns", "ratio",
-                "allocs");
+    std::printf("%-20s %10s %10s %10s %8s %8s %7s\n", "expression", "ns/sample", "in runs",
+                "plain ns", "ratio", "in runs", "allocs");
     for (const bench_case &c : cases) {
         std::unique_ptr<action_table> code = compile_sample(c.expr);
         double eval_sum = 0, plain_sum = 0;
@@ -108,6 +111,27 @@ int main() {
             },
             &eval_sum);
         size_t allocs = new_calls - before;
+        // As the plot samples: runs of 256 samples, one status read per run.
+        constexpr int RUN = 256;
+        double xs[RUN];
+        num_value out[RUN];
+        bool undef[RUN];
+        double batch_sum = 0;
+        before = new_calls;
+        double batch_ns = best_ns(
+            [&] {
+                double s = 0;
+                for (int i = 0; i < SAMPLES; i += RUN) {
+                    int m = std::min(RUN, SAMPLES - i);
+                    for (int k = 0; k < m; k++) xs[k] = sample_x(i + k);
+                    evaluate_samples(code.get(), &pseudo, xs, nullptr, m, out, undef);
+                    for (int k = 0; k < m; k++)
+                        if (!undef[k]) s += real(&out[k]);
+                }
+                return s;
+            },
+            &batch_sum);
+        allocs += new_calls - before;
         double plain_ns = best_ns(
             [&] {
                 double s = 0;
@@ -115,11 +139,15 @@ int main() {
                 return s;
             },
             &plain_sum);
-        std::printf("%-20s %12.2f %12.2f %8.2f %10zu\n", c.expr, eval_ns, plain_ns,
-                    eval_ns / plain_ns, allocs);
+        std::printf("%-20s %10.2f %10.2f %10.2f %8.2f %8.2f %7zu\n", c.expr, eval_ns, batch_ns,
+                    plain_ns, eval_ns / plain_ns, batch_ns / plain_ns, allocs);
         // Both loops computed the same values: the sums agree to rounding.
         if (std::fabs(eval_sum - plain_sum) > 1e-9 * std::fmax(1.0, std::fabs(plain_sum))) {
             std::printf("  results differ: %.17g vs %.17g\n", eval_sum, plain_sum);
+            failures++;
+        }
+        if (batch_sum != eval_sum) {
+            std::printf("  runs differ from single samples: %.17g vs %.17g\n", batch_sum, eval_sum);
             failures++;
         }
         if (allocs != 0) failures++;

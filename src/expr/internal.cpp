@@ -5,7 +5,9 @@
 #include "expr/internal.h"
 
 #include "expr/complex_arith.h"
+#include "expr/specfun.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfenv>
 #include <cmath>
@@ -161,6 +163,68 @@ void evaluate_at(const action_table *at, num_value *result) {
     }
     double r = re_of(result);
     if (r > RESULT_LIMIT || r < -RESULT_LIMIT) undefined = true;
+}
+
+namespace {
+
+// Whether evaluating at can change anything but its result: rand() anywhere it can reach,
+// through user functions too (each looked at once, so recursion ends). Tables beyond the
+// first 64 count as having one.
+struct seen_tables {
+    const action_table *at[64];
+    int n = 0;
+};
+
+bool has_side_effect(const action_table *at, seen_tables &seen) {
+    if (!at || std::find(seen.at, seen.at + seen.n, at) != seen.at + seen.n) return false;
+    if (seen.n == 64) return true;
+    seen.at[seen.n++] = at;
+    for (int i = 0; i < at->count; i++) {
+        const action_entry &x = at->entries[static_cast<size_t>(i)];
+        if (ft[x.op].func == f_rand) return true;
+        if ((x.op == OP_CALL || x.op == OP_CALLN) && has_side_effect(x.arg.fn->code.get(), seen))
+            return true;
+    }
+    return false;
+}
+
+inline void set_sample(udf_entry *fn, const double *x, const double *y, int i) {
+    set_complex(&fn->params[0], x[i], 0.0);
+    if (y) set_complex(&fn->params[1], y[i], 0.0);
+}
+
+}  // namespace
+
+void evaluate_samples(const action_table *at, udf_entry *fn, const double *x, const double *y,
+                      int n, num_value *out, bool *undef) {
+    seen_tables seen;
+    bool clean = !has_side_effect(at, seen);
+    if (clean) {
+        // One status read for the run. The operators' own undefined results (a division
+        // by zero) are seen per sample; the library's errno and flags only at the end.
+        int *err = &errno;
+        *err = 0;
+        start_clean();
+        for (int i = 0; i < n; i++) {
+            set_sample(fn, x, y, i);
+            undefined = false;
+            reset_stack();
+            execute_at(at);
+            pop(&out[i]);
+            check_stack();
+            double r = re_of(&out[i]);
+            undef[i] = undefined || r > RESULT_LIMIT || r < -RESULT_LIMIT;
+        }
+        clean = *err == 0 && !fault_flags();
+        if (!clean) clear_fault_flags();
+    }
+    if (!clean) {
+        for (int i = 0; i < n; i++) {
+            set_sample(fn, x, y, i);
+            evaluate_at(at, &out[i]);
+            undef[i] = undefined;
+        }
+    }
 }
 
 void int_check(const num_value *v) {
@@ -386,27 +450,23 @@ inline void op_uminus(int &sp) {
         set_complex(a, -a->re, -a->im);
 }
 
-inline void op_plus(int &sp) {
-    num_value *a, *b;
-    operands(sp, &a, &b);
+// The arithmetic of a op b into a; the dispatch loop also applies it with b taken straight
+// from an operand that was about to be pushed.
+inline void plus_into(num_value *a, const num_value *b) {
     if (a->kind == NUM_INT && b->kind == NUM_INT)
         a->ival = wrap(as_u(a->ival) + as_u(b->ival));
     else
         set_complex(a, re_of(a) + re_of(b), im_of(a) + im_of(b));
 }
 
-inline void op_minus(int &sp) {
-    num_value *a, *b;
-    operands(sp, &a, &b);
+inline void minus_into(num_value *a, const num_value *b) {
     if (a->kind == NUM_INT && b->kind == NUM_INT)
         a->ival = wrap(as_u(a->ival) - as_u(b->ival));
     else
         set_complex(a, re_of(a) - re_of(b), im_of(a) - im_of(b));
 }
 
-inline void op_mult(int &sp) {
-    num_value *a, *b;
-    operands(sp, &a, &b);
+inline void mult_into(num_value *a, const num_value *b) {
     if (a->kind == NUM_INT && b->kind == NUM_INT) {
         a->ival = wrap(as_u(a->ival) * as_u(b->ival));
     } else {
@@ -415,9 +475,25 @@ inline void op_mult(int &sp) {
     }
 }
 
-inline void op_div(int &sp) {
+inline void op_plus(int &sp) {
     num_value *a, *b;
     operands(sp, &a, &b);
+    plus_into(a, b);
+}
+
+inline void op_minus(int &sp) {
+    num_value *a, *b;
+    operands(sp, &a, &b);
+    minus_into(a, b);
+}
+
+inline void op_mult(int &sp) {
+    num_value *a, *b;
+    operands(sp, &a, &b);
+    mult_into(a, b);
+}
+
+inline void div_into(num_value *a, const num_value *b) {
     if (a->kind == NUM_INT && b->kind == NUM_INT) {
         // Both faults of the machine division are tested, not trapped.
         if (b->ival == 0 || (a->ival == INT32_MIN && b->ival == -1)) {
@@ -444,15 +520,35 @@ inline void op_div(int &sp) {
     set_complex(a, q.re, q.im);
 }
 
+inline void op_div(int &sp) {
+    num_value *a, *b;
+    operands(sp, &a, &b);
+    div_into(a, b);
+}
+
+// An operand push followed by + - * /: the operator applied to the top and the operand in
+// place, as the push and the operator would leave it, with the same stack checks. True
+// when the next entry was such an operator and has been done.
+inline bool fused_operator(int &sp, const action_entry &next, const num_value *b) {
+    const int op = next.op;
+    if (op < OP_PLUS || op > OP_DIV) return false;
+    if (sp >= EVAL_STACK_DEPTH - 1) [[unlikely]]
+        overflow_at(sp);
+    if (sp < 0) [[unlikely]]
+        underflow_at(sp + 1);
+    num_value *a = &stack[sp];
+    switch (op) {
+    case OP_PLUS: plus_into(a, b); break;
+    case OP_MINUS: minus_into(a, b); break;
+    case OP_MULT: mult_into(a, b); break;
+    default: div_into(a, b); break;
+    }
+    return true;
+}
+
 [[noreturn, gnu::cold, gnu::noinline]] void undefined_variable(const udv_entry *udv, int sp) {
     s_p = sp;
     int_error("undefined variable: " + udv->name, WITHOUT_CARET);
-}
-
-inline void op_push(int &sp, const udv_entry *udv) {
-    if (udv->is_undefined) [[unlikely]]
-        undefined_variable(udv, sp);
-    push_at(sp, &udv->value);
 }
 
 }  // namespace
@@ -490,11 +586,24 @@ void execute_at(const action_table *at) {
     int sp = s_p;
     for (int i = 0, n = at->count; i < n;) {
         const action_entry &x = e[i];
+        const num_value *operand;
         switch (x.op) {
-        case OP_PUSH: op_push(sp, x.arg.var); break;
-        case OP_PUSHC: push_at(sp, &x.arg.constant); break;
-        case OP_PUSHD1: push_at(sp, &x.arg.fn->params[0]); break;
-        case OP_PUSHD2: push_at(sp, &x.arg.fn->params[1]); break;
+        case OP_PUSH:
+            if (x.arg.var->is_undefined) [[unlikely]]
+                undefined_variable(x.arg.var, sp);
+            operand = &x.arg.var->value;
+            goto push_operand;
+        case OP_PUSHC: operand = &x.arg.constant; goto push_operand;
+        case OP_PUSHD1: operand = &x.arg.fn->params[0]; goto push_operand;
+        case OP_PUSHD2:
+            operand = &x.arg.fn->params[1];
+        push_operand:
+            if (i + 1 < n && fused_operator(sp, e[i + 1], operand)) {
+                i += 2;
+                continue;
+            }
+            push_at(sp, operand);
+            break;
         case OP_PUSHD: op_pushd(sp, x.arg.fn); break;
         case OP_UMINUS: op_uminus(sp); break;
         case OP_PLUS: op_plus(sp); break;

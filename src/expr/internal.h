@@ -62,6 +62,13 @@ extern int s_p;
 extern bool undefined;
 void check_stack();
 void evaluate_at(const action_table *at, num_value *result);
+// Evaluates at for n samples of fn's first dummy (and second, when y is given) as complex
+// values with zero imaginary part: out[i] and undef[i] are what evaluate_at would give for
+// sample i (undef[i]: the undefined flag). The floating-point status and errno are read once
+// for the whole run when the table can have no side effect (no rand() within reach), and a
+// run that raised any is done again sample by sample.
+void evaluate_samples(const action_table *at, udf_entry *fn, const double *x, const double *y,
+                      int n, num_value *out, bool *undef);
 void int_check(const num_value *v);
 
 // The reports of a full or empty stack, kept out of line so the pushes and pops stay small.

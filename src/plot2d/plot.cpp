@@ -2,6 +2,7 @@
 // handing the finished curves to the renderer or to table output.
 #include "plot2d/plot.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -412,18 +413,32 @@ void sample_function(curve_plot *cp, const action_table *at, bool x_function, do
                      double x_step) {
     const bool logflag = x_function ? is_log_x : is_log_y;
     const double lbl = x_function ? log_base_log_x : log_base_log_y;
+    // Runs of 256 samples: the evaluator reads the floating-point status once per run.
+    constexpr int RUN = 256;
+    double arg[RUN];
+    num_value value[RUN];
+    bool undef[RUN];
     for (int i = 0; i < samples; i++) {
-        if ((i & 255) == 0) check_interrupt();
+        const int k = i % RUN;
+        if (k == 0) {
+            check_interrupt();
+            const int m = std::min(RUN, samples - i);
+            for (int j = 0; j < m; j++) {
+                const double xj = x_lo + (i + j) * x_step;
+                arg[j] = is_log_x ? std::pow(base_log_x, xj) : xj;
+            }
+            evaluate_samples(at, &plot_func, arg, nullptr, m, value, undef);
+        }
         const double x = x_lo + i * x_step;
-        Gcomplex(&plot_func.params[0], is_log_x ? std::pow(base_log_x, x) : x, 0.0);
-        num_value a;
-        evaluate_at(at, &a);
+        const num_value &a = value[k];
+        const bool sample_undefined = undef[k];
         plot_point &p = cp->points[static_cast<size_t>(i)];
         p.x = static_cast<float>(x);
         p.z = -1;
         p.ylow = p.yhigh = 0;
         const double v = real(&a);
-        if (undefined || std::fabs(imag(&a)) > zero || (logflag && v < 0) || !fits_float(v)) {
+        if (sample_undefined || std::fabs(imag(&a)) > zero || (logflag && v < 0) ||
+            !fits_float(v)) {
             p.state = undefined_point;
             p.y = 0;
             continue;
