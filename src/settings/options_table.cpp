@@ -523,7 +523,11 @@ constexpr int save_order[] = {
     row("autoscale"),  row("zero"),
 };
 
-consteval bool each_writer_saved_once() {
+}  // namespace
+
+// Checked by the unit tests rather than at build time: a sanitizer build may not fold the
+// comparison of a function's address with null into a constant.
+bool each_writer_saved_once() {
     for (size_t i = 0; i < std::size(rows); i++) {
         int places = 0;
         for (int r : save_order) places += r == static_cast<int>(i);
@@ -531,7 +535,8 @@ consteval bool each_writer_saved_once() {
     }
     return true;
 }
-static_assert(each_writer_saved_once(), "every row with a save writer has one place in save_order");
+
+namespace {
 
 bool parametric_2d() { return parametric && !is_3d_plot; }
 bool parametric_3d() { return parametric && is_3d_plot; }

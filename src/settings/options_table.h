@@ -22,3 +22,5 @@ struct option_row {
 // Every row, in the order of set's three option groups. No word matches forms of two rows, so
 // the order in which set and show try them changes nothing.
 std::span<const option_row> option_rows();
+// True when every row with a save writer has exactly one place in the saved order.
+bool each_writer_saved_once();

@@ -61,6 +61,8 @@ void expect_no_overlap(const char *what, std::array<const char *, N> option_row:
                     }
 }
 
+TEST(OptionTable, EveryRowWithASaveWriterIsSavedOnce) { EXPECT_TRUE(each_writer_saved_once()); }
+
 TEST(OptionTable, NoWordSelectsTwoRows) {
     // The check itself: the pairs the tables single out as close must be told apart, and a
     // real overlap must be seen.
