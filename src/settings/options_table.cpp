@@ -1,7 +1,7 @@
 // The table of options that drives set, show and save. Each row names an option's keyword
 // forms for set and what set does with them, the words show accepts and its report, and the
 // lines save writes, so adding an option means filling one row and giving it its place among
-// the saved lines (the build refuses a writer without one) and, if shown, in "show all".
+// the saved lines (the unit tests refuse a writer without one) and, if shown, in "show all".
 // Options whose grammar is larger than a row (labels, arrows, tics, cntrparam, the terminal
 // and output) call their own parser from the row.
 #include "settings/options_table.h"
