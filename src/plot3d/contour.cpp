@@ -46,6 +46,7 @@ struct contour_poly {
 
 template <class V>
 void reserve_for(V &v, size_t n, const char *what) {
+    ensure_memory(double(n) * sizeof(typename V::value_type), what);
     with_memory(what, [&] { v.reserve(n); });
 }
 

@@ -121,19 +121,13 @@ struct sample_grid {
     double x_iso, y_iso;            // between columns / between rows
 };
 
-void set_dummy(int slot, double v, bool is_log, double base) {
-    Gcomplex(&plot_func.params[slot], is_log ? std::pow(base, v) : v, 0.0);
-}
-
-void store_sample(plot_point &p, double x, double y, const action_table *at, bool logflag,
-                  double lbl) {
+void store_sample(plot_point &p, double x, double y, const num_value &a, bool sample_undefined,
+                  bool logflag, double lbl) {
     p.x = to_float(x);
     p.y = to_float(y);
-    num_value a;
-    evaluate_at(at, &a);
     const double v = real(&a);
     // An undefined sample stores 0, as the 2D sampler does.
-    if (undefined || std::fabs(imag(&a)) > zero || std::isnan(v) || !fits_float(x) ||
+    if (sample_undefined || std::fabs(imag(&a)) > zero || std::isnan(v) || !fits_float(x) ||
         !fits_float(y)) {
         p.state = undefined_point;
         p.z = 0;
@@ -166,32 +160,48 @@ void store_sample(plot_point &p, double x, double y, const action_table *at, boo
     }
 }
 
+// Samples one iso-curve at the n points xy(j) gives, in runs of 256: the evaluator reads the
+// floating-point status once per run.
+template <class XY>
+void sample_curve(iso_curve *ic, int n, XY xy, const action_table *at, bool logflag, double lbl) {
+    constexpr int RUN = 256;
+    double ax[RUN], ay[RUN];
+    num_value value[RUN];
+    bool undef[RUN];
+    for (int j0 = 0; j0 < n; j0 += RUN) {
+        check_interrupt();
+        const int m = std::min(RUN, n - j0);
+        for (int k = 0; k < m; k++) {
+            const auto [x, y] = xy(j0 + k);
+            ax[k] = is_log_x ? std::pow(base_log_x, x) : x;
+            ay[k] = is_log_y ? std::pow(base_log_y, y) : y;
+        }
+        evaluate_samples(at, &plot_func, ax, ay, m, value, undef);
+        for (int k = 0; k < m; k++) {
+            const auto [x, y] = xy(j0 + k);
+            store_sample(ic->points[static_cast<size_t>(j0 + k)], x, y, value[k], undef[k], logflag,
+                         lbl);
+        }
+    }
+    ic->count = n;
+}
+
 void sample_surface(surface_plot *sp, const action_table *at, bool logflag, double lbl,
                     const sample_grid &g) {
     iso_curve *ic = sp->iso_curves.get();
     const int n_row = hidden3d ? iso_samples_1 : samples_1;
     for (int i = 0; i < iso_samples_2 && ic; i++, ic = ic->next.get()) {
         const double y = g.y_lo + i * g.y_iso;
-        set_dummy(1, y, is_log_y, base_log_y);
-        for (int j = 0; j < n_row; j++) {
-            if ((j & 255) == 0) check_interrupt();
-            const double x = g.x_lo + j * g.x_row_step;
-            set_dummy(0, x, is_log_x, base_log_x);
-            store_sample(ic->points[static_cast<size_t>(j)], x, y, at, logflag, lbl);
-        }
-        ic->count = n_row;
+        sample_curve(
+            ic, n_row, [&](int j) { return std::pair(g.x_lo + j * g.x_row_step, y); }, at, logflag,
+            lbl);
     }
     if (hidden3d) return;
     for (int i = 0; i < iso_samples_1 && ic; i++, ic = ic->next.get()) {
         const double x = g.x_lo + i * g.x_iso;
-        set_dummy(0, x, is_log_x, base_log_x);
-        for (int j = 0; j < samples_2; j++) {
-            if ((j & 255) == 0) check_interrupt();
-            const double y = g.y_lo + j * g.y_col_step;
-            set_dummy(1, y, is_log_y, base_log_y);
-            store_sample(ic->points[static_cast<size_t>(j)], x, y, at, logflag, lbl);
-        }
-        ic->count = samples_2;
+        sample_curve(
+            ic, samples_2, [&](int j) { return std::pair(x, g.y_lo + j * g.y_col_step); }, at,
+            logflag, lbl);
     }
 }
 
