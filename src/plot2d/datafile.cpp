@@ -54,6 +54,32 @@ inline void store_point(curve_plot *cp, int i, double x, double y, double ylow, 
 
 }  // namespace
 
+bool is_missing_field(std::string_view f) {
+    if (f.empty() || f == "?" || f == "-") return true;
+    if (f[0] == '+' || f[0] == '-') f.remove_prefix(1);
+    auto is = [&](std::string_view word) {
+        if (f.size() != word.size()) return false;
+        for (size_t k = 0; k < f.size(); k++)
+            if (std::tolower(static_cast<unsigned char>(f[k])) != word[k]) return false;
+        return true;
+    };
+    return is("nan") || is("inf") || is("infinity");
+}
+
+bool field_walker::next(const char **start) {
+    while (p_ < end_ && is_blank(*p_)) p_++;
+    if (p_ >= end_ && !after_comma_) return false;
+    *start = p_;
+    return true;
+}
+
+void field_walker::finish(const char *stop) {
+    p_ = stop;
+    while (p_ < end_ && is_blank(*p_)) p_++;
+    after_comma_ = p_ < end_ && *p_ == ',';
+    if (after_comma_) p_++;
+}
+
 // A line longer than this is no data line (an endless device such as /dev/zero).
 constexpr size_t DATA_LINE_LIMIT = size_t(1) << 24;
 constexpr size_t DATA_BLOCK = size_t(1) << 16;
@@ -288,8 +314,9 @@ void get_data(curve_plot *cp) {
         }
 
         double v[5];
+        v[0] = 0;
         int m = 0;
-        bool bad = false;
+        bool bad = false, missing = false;
         if (have_format) {
             float f[5];
             int n = scan_data_line(format, line.data(), f);
@@ -301,28 +328,37 @@ void get_data(curve_plot *cp) {
                     v[m++] = f[col[k] - 1];
                 else
                     break;
+                if (!std::isfinite(v[m - 1])) missing = true;
             }
         } else {
             double field_value[5];
             int converted = 0, field = 0;
-            const char *i = line.data();
-            const char *const end = i + line.size();
-            while (converted < nlist) {
-                while (i < end && is_blank(*i)) i++;
-                if (i >= end) break;
-                const char *start = i;
+            const char *const end = line.data() + line.size();
+            field_walker fields(line.data(), end);
+            const char *start;
+            while (converted < nlist && fields.next(&start)) {
                 field++;
+                const char *stop;
                 if (field < 64 ? (wanted >> field) & 1
                                : std::find(list, list + nlist, field) != list + nlist) {
-                    char c0 = *start;
-                    if (!((c0 >= '0' && c0 <= '9') || c0 == '-' || c0 == '+' || c0 == '.')) {
+                    const char c0 = *start;
+                    if ((c0 >= '0' && c0 <= '9') || c0 == '.') {
+                        field_value[converted++] = scan_field(start, end, &stop);
+                    } else if (stop = fields.field_end(start);
+                               is_missing_field(std::string_view(start, size_t(stop - start)))) {
+                        // Kept in its place, so no other value moves into its role.
+                        field_value[converted++] = NAN;
+                        missing = true;
+                    } else if (c0 == '-' || c0 == '+') {
+                        field_value[converted++] = scan_field(start, end, &stop);
+                    } else {
                         bad = true;
                         break;
                     }
-                    field_value[converted++] = scan_field(start, end, &i);
                 } else {
-                    while (i < end && !is_blank(*i)) i++;
+                    stop = fields.field_end(start);
                 }
+                fields.finish(stop);
                 if (field >= maxcol) break;
             }
             if (bad && using_given) continue;
@@ -337,6 +373,18 @@ void get_data(curve_plot *cp) {
             }
         }
 
+        if (missing) {
+            // A missing value breaks the curve here, keeping its x where that was read; the
+            // line still counts as a data line.
+            plot_point &p = cp->points[static_cast<size_t>(index)];
+            p = plot_point{};
+            p.state = undefined_point;
+            const double px = m == 1 ? counter : v[0];
+            if (!is_log_x && fits_float(px)) p.x = static_cast<float>(px);
+            index++;
+            counter++;
+            continue;
+        }
         double x, y, ylow, yhigh, width = -1;
         switch (m) {
         case 1:

@@ -55,22 +55,51 @@ inline double scan_number(const char *p, const char *limit, const char **stop) {
     return v;
 }
 
-// The number of the field at p (white space ends a field; line_end is the NUL after the line),
-// read as strtod reads the field alone; *field_end is set to the field's end. Fields are
-// numbers almost always, so the number is read first and the field's end found from it.
+// Fields of a data line are separated by white space or by a comma (CSV files).
+inline bool is_field_end(char c) { return is_blank(c) || c == ','; }
+
+// The number of the field at p (white space or a comma ends a field; line_end is the NUL
+// after the line), read as strtod reads the field alone; *field_end is set to the field's
+// end. Fields are numbers almost always, so the number is read first and the field's end
+// found from it.
 inline double scan_field(const char *p, const char *line_end, const char **field_end) {
     double v;
     auto r = std::from_chars(p, line_end, v);
-    if (r.ec == std::errc() && std::isfinite(v) && (r.ptr == line_end || is_blank(*r.ptr))) {
+    if (r.ec == std::errc() && std::isfinite(v) && (r.ptr == line_end || is_field_end(*r.ptr))) {
         *field_end = r.ptr;
         return v;
     }
     const char *e = p;
-    while (e < line_end && !is_blank(*e)) e++;
+    while (e < line_end && !is_field_end(*e)) e++;
     *field_end = e;
     return std::strtod(p, nullptr);
 }
 
+// A field that stands for a missing value: empty, "?", "-", or NaN or infinity as C writes
+// them ("nan", "NaN", "inf", "-inf", "Infinity", any case, optionally signed). The point of
+// its line is undefined rather than read from the other fields.
+bool is_missing_field(std::string_view field);
+
+// The fields of one data line: white space separates fields, and so does one comma, with any
+// white space around it; between two commas, or after a comma at the end, a field is empty.
+class field_walker {
+public:
+    field_walker(const char *begin, const char *end) : p_(begin), end_(end) {}
+    // Steps to the next field and sets *start to it; false at the end of the line. An empty
+    // field starts at its comma or at the line's end.
+    bool next(const char **start);
+    // Where the field at start ends.
+    const char *field_end(const char *start) const {
+        while (start < end_ && !is_field_end(*start)) start++;
+        return start;
+    }
+    // Goes on after a field that ends at stop.
+    void finish(const char *stop);
+
+private:
+    const char *p_, *end_;
+    bool after_comma_ = false;
+};
 // Reads the data file named at c_token into cp and leaves the cursor after its options.
 void get_data(curve_plot *cp);
 

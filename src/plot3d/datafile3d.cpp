@@ -148,25 +148,56 @@ void parse_options(surface_plot *this_plot) {
 }
 
 // Reads the used columns of a line the way a built "%f"/"%*f" format would: fields in
-// order, stopping at the first that is no number. Values come back in column order.
-int scan_columns(std::string_view line, const int *cols, int ncols, double *out) {
+// order (separated by white space or a comma), stopping at the first that is no number. A
+// missing value (an empty field, "nan", "?", ...) is read as NaN and sets *missing. Values
+// come back in column order.
+int scan_columns(std::string_view line, const int *cols, int ncols, double *out, bool *missing) {
     const int last = *std::max_element(cols, cols + ncols);
-    const char *p = line.data();
-    const char *const end = p + line.size();  // a NUL follows the line
+    const char *const end = line.data() + line.size();  // a NUL follows the line
+    field_walker fields(line.data(), end);
     int stored = 0;
-    for (int field = 1; field <= last; field++) {
-        const char *q = p;
-        while (q < end && is_blank(*q)) q++;
-        const char *stop = nullptr;
-        double v = scan_number(q, end, &stop);
-        if (stop == q) break;
-        p = stop;
+    const char *start;
+    for (int field = 1; field <= last && fields.next(&start); field++) {
+        const char *stop = fields.field_end(start);
+        double v;
+        if (is_missing_field(std::string_view(start, size_t(stop - start)))) {
+            v = NAN;
+            if (std::find(cols, cols + ncols, field) != cols + ncols) *missing = true;
+        } else {
+            const char *num_end = nullptr;
+            v = scan_number(start, stop, &num_end);
+            if (num_end == start) break;
+            stop = num_end;
+        }
+        fields.finish(stop);
         if (std::find(cols, cols + ncols, field) != cols + ncols) out[stored++] = v;
     }
     return stored;
 }
 
 [[noreturn]] void bad_data(int line) { int_error(strprintf("bad data on line %d", line), c_token); }
+
+struct axis_ref {
+    bool *autoscale;
+    double *lo, *hi;
+    bool is_log;
+    double log_base_log;
+    const char *log_message;
+};
+
+axis_ref axis_of(int axis) {
+    switch (axis) {
+    case AXIS_3D_X:
+        return {&autoscale_lx, &xmin,          &xmax,
+                is_log_x,      log_base_log_x, "X value must be above 0 for log scale!"};
+    case AXIS_3D_Y:
+        return {&autoscale_ly, &ymin,          &ymax,
+                is_log_y,      log_base_log_y, "Y value must be above 0 for log scale!"};
+    default:
+        return {&autoscale_lz, &zmin,          &zmax,
+                is_log_z,      log_base_log_z, "Z value must be above 0 for log scale!"};
+    }
+}
 
 class text_reader {
 public:
@@ -228,16 +259,20 @@ public:
 
             double v[MAX_3D_COLUMNS] = {0, 0, 0};
             int n;
+            bool missing = false;
             if (have_format) {
                 float f[5];
                 n = scan_data_line(format, line.data(), f);
                 for (int k = 0; k < n && k < MAX_3D_COLUMNS; k++) v[k] = f[k];
+                for (int k = 0; k < n && k < MAX_3D_COLUMNS; k++)
+                    if (std::isnan(v[k])) missing = true;
             } else {
-                n = scan_columns(line, cols, ncols, v);
+                n = scan_columns(line, cols, ncols, v, &missing);
             }
             const int line_no = static_cast<int>(std::min<long>(file_line, INT32_MAX));
             for (int k = 0; k < n && k < MAX_3D_COLUMNS; k++)
-                if (!std::isfinite(v[k]) || std::fabs(v[k]) > 3.4028234663852886e38)
+                if (!std::isnan(v[k]) &&
+                    (!std::isfinite(v[k]) || std::fabs(v[k]) > 3.4028234663852886e38))
                     bad_data(line_no);
 
             double x, y, z;
@@ -283,7 +318,10 @@ public:
                 break;
             default: bad_data(line_no);
             }
-            store_point(x, y, z);
+            if (missing)
+                store_missing(x, y);
+            else
+                store_point(x, y, z);
         }
         if (std::ferror(data_fp.get())) os_error("can't read data file", WITHOUT_CARET);
         if (curve_->count > 0) keep_curve();
@@ -327,7 +365,7 @@ private:
         plot_->rows_read++;
     }
 
-    void store_point(double x, double y, double z) {
+    plot_point &next_point() {
         iso_curve *ic = curve_.get();
         if (ic->count >= ic->capacity) {
             // Grow by half, in place.
@@ -335,7 +373,30 @@ private:
             long long want = ic->count + std::max(1, ic->count / 2);
             iso_extend(ic, static_cast<int>(std::min<long long>(want, INT32_MAX)));
         }
-        plot_point &p = ic->points[static_cast<size_t>(ic->count)];
+        return ic->points[static_cast<size_t>(ic->count)];
+    }
+
+    // A line with a missing value: an undefined point that keeps its place in the grid and
+    // widens no range; x and y are kept where they were read and fit their axes.
+    void store_missing(double x, double y) {
+        plot_point &p = next_point();
+        p = plot_point{};
+        p.state = undefined_point;
+        auto coord = [](double v, int axis) {
+            axis_ref a = axis_of(axis);
+            if (!std::isfinite(v) || (a.is_log && !(v > 0))) return 0.0f;
+            const double c = a.is_log ? std::log(v) / a.log_base_log : v;
+            return fits_float(c) ? static_cast<float>(c) : 0.0f;
+        };
+        p.x = coord(x, AXIS_3D_X);
+        p.y = coord(y, AXIS_3D_Y);
+        p.z = 0;
+        curve_->count++;
+    }
+
+    void store_point(double x, double y, double z) {
+        iso_curve *ic = curve_.get();
+        plot_point &p = next_point();
         bool inside = inside_3d_range(x, AXIS_3D_X) && inside_3d_range(y, AXIS_3D_Y) &&
                       inside_3d_range(z, AXIS_3D_Z);
         p.x = store_3d_coord(x, AXIS_3D_X);
@@ -372,28 +433,6 @@ void add_column_curves(surface_plot *plot) {
         col->count = static_cast<int>(row_curves.size());
         *tail = std::move(col);
         tail = &(*tail)->next;
-    }
-}
-
-struct axis_ref {
-    bool *autoscale;
-    double *lo, *hi;
-    bool is_log;
-    double log_base_log;
-    const char *log_message;
-};
-
-axis_ref axis_of(int axis) {
-    switch (axis) {
-    case AXIS_3D_X:
-        return {&autoscale_lx, &xmin,          &xmax,
-                is_log_x,      log_base_log_x, "X value must be above 0 for log scale!"};
-    case AXIS_3D_Y:
-        return {&autoscale_ly, &ymin,          &ymax,
-                is_log_y,      log_base_log_y, "Y value must be above 0 for log scale!"};
-    default:
-        return {&autoscale_lz, &zmin,          &zmax,
-                is_log_z,      log_base_log_z, "Z value must be above 0 for log scale!"};
     }
 }
 

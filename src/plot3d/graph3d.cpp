@@ -593,6 +593,12 @@ void widen_real_z(const plot_point &p) {
     if (z > static_cast<float>(real_z_max3d)) real_z_max3d = z;
 }
 
+// A data point whose line had a missing value is not drawn, and breaks its line. Undefined
+// samples of a function are drawn at their stored z like any other point.
+bool missing_value(const surface_plot *plot, const plot_point &p) {
+    return plot->kind == kind_data_3d && p.state == undefined_point;
+}
+
 int point_count(const iso_curve *ic) {
     return std::min(ic->count, static_cast<int>(ic->points.size()));
 }
@@ -602,15 +608,21 @@ void plot3d_lines(const surface_plot *plot) {
     for (const iso_curve *ic = plot->iso_curves.get(); ic; ic = ic->next.get()) {
         check_interrupt();
         const int n = point_count(ic);
+        bool pen_down = false;
         for (int i = 0; i < n; i++) {
             const plot_point &p = ic->points[static_cast<size_t>(i)];
+            if (missing_value(plot, p)) {
+                pen_down = false;
+                continue;
+            }
             widen_real_z(p);
             int X, Y;
             map3d_xy(p.x, p.y, p.z, &X, &Y);
-            if (i == 0)
+            if (!pen_down)
                 clip_move(X, Y);
             else
                 clip_vector(X, Y);
+            pen_down = true;
         }
     }
 }
@@ -621,6 +633,7 @@ void plot3d_impulses(const surface_plot *plot) {
         const int n = point_count(ic);
         for (int i = 0; i < n; i++) {
             const plot_point &p = ic->points[static_cast<size_t>(i)];
+            if (missing_value(plot, p)) continue;
             widen_real_z(p);
             int bx, by, tx, ty;
             map3d_xy(p.x, p.y, z_min3d, &bx, &by);
@@ -637,6 +650,7 @@ void plot3d_marks(const surface_plot *plot, int type) {
         const int n = point_count(ic);
         for (int i = 0; i < n; i++) {
             const plot_point &p = ic->points[static_cast<size_t>(i)];
+            if (missing_value(plot, p)) continue;
             widen_real_z(p);
             int X, Y;
             map3d_xy(p.x, p.y, p.z, &X, &Y);

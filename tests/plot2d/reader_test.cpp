@@ -88,7 +88,6 @@ TEST(ScanNumber, SpellingsWhereFromCharsDiffersReadAsStrtod) {
         "0e0",
         "00012",
         "1.5abc",
-        "12,5",
         "3;",
         "-",
         "+",
@@ -181,3 +180,49 @@ TEST(LineReader, EndlessLineIsRefused) {
 }
 
 }  // namespace
+
+TEST(DataFields, MissingValueSpellings) {
+    for (const char *f : {"", "?", "-", "nan", "NaN", "NAN", "-nan", "+nan", "inf", "-inf", "+Inf",
+                          "infinity", "-Infinity"})
+        EXPECT_TRUE(is_missing_field(f)) << f;
+    for (const char *f : {"0", "-1", "+", "--", "??", "n", "nanx", "info", "in", ".", "-?"})
+        EXPECT_FALSE(is_missing_field(f)) << f;
+}
+
+// Commas separate like blanks; an empty field sits between two commas or after a last one.
+TEST(DataFields, CommasAndBlanksSeparateFields) {
+    struct walk_case {
+        const char *line;
+        std::vector<std::string> fields;
+    } cases[] = {
+        {"1 2", {"1", "2"}},
+        {"  1,2  ", {"1", "2"}},
+        {"1 , 2,\t3", {"1", "2", "3"}},
+        {"1,,3", {"1", "", "3"}},
+        {",2", {"", "2"}},
+        {"1,2,", {"1", "2", ""}},
+        {"1,2, ", {"1", "2", ""}},
+        {"a b,c", {"a", "b", "c"}},
+        {"", {}},
+        {"   ", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string line = c.line;
+        const char *end = line.data() + line.size();
+        field_walker w(line.data(), end);
+        std::vector<std::string> got;
+        const char *start;
+        while (w.next(&start)) {
+            const char *stop = w.field_end(start);
+            got.emplace_back(start, stop);
+            w.finish(stop);
+        }
+        EXPECT_EQ(got, c.fields);
+    }
+    // A number's end is found at a comma too.
+    std::string line = "12,5";
+    const char *stop = nullptr;
+    EXPECT_EQ(scan_field(line.data(), line.data() + line.size(), &stop), 12.0);
+    EXPECT_EQ(stop - line.data(), 2);
+}

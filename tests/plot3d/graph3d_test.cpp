@@ -389,6 +389,28 @@ TEST_F(Renderer3d, UndefinedPointsWidenTheZTics) {
     EXPECT_TRUE(has_text("3"));
 }
 
+// A data point with a missing value is not drawn: its row breaks there, and it moves no tic.
+// The same surface as a function draws the point at its stored z. Points in style points
+// count the marks.
+TEST_F(Renderer3d, MissingDataPointsAreNotDrawn) {
+    picture_settings keep;
+    auto count = [](char kind) {
+        return std::count_if(events.begin(), events.end(),
+                             [&](const std::string &ev) { return ev[0] == kind; });
+    };
+    for (int kind : {kind_function_3d, kind_data_3d}) {
+        SCOPED_TRACE(kind);
+        auto sp = square_surface(1, 2, 3, 3);
+        sp->kind = kind;
+        sp->style = STYLE_POINTS;
+        sp->point_type = 0;
+        sp->iso_curves->points[1].state = undefined_point;
+        events.clear();
+        draw_3dplot(sp.get(), 1, -0.25, 0.25, -0.25, 0.25, 1, 3);
+        EXPECT_EQ(count('P'), kind == kind_data_3d ? 3 : 4);
+    }
+}
+
 // With contour labels each new level takes the next line type and its own key entry below the
 // surface's; the surface's title is not repeated for its contours.
 TEST_F(Renderer3d, LabelledContourLevelsTakeTheNextLineTypes) {
