@@ -2,6 +2,9 @@
 // helpers that every layer uses (the memory budget asks the system what it may have).
 #include "core/util.h"
 
+#include "core/memory_guard.h"
+#include "core/visible.h"
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -200,18 +203,28 @@ namespace {
 
 void report_caret(int t) {
     if (t == WITHOUT_CARET) return;
-    if (!screen_ok) fprintf(stderr, "\n%s%s\n", PROMPT, input_line);
+    // The echo goes to a screen: control bytes are shown, not obeyed, and the caret skips
+    // the columns they take there.
+    if (!screen_ok) fprintf(stderr, "\n%s%s\n", PROMPT, visible_text(input_line).c_str());
     fputs("         ", stderr);
-    int start = tok(t).start;
-    for (int i = 0; i < start && input_line[i]; i++)
-        fputc(input_line[i] == '\t' ? '\t' : ' ', stderr);
+    const int start = tok(t).start;
+    const size_t n = std::strlen(input_line);
+    for (size_t i = 0; i < size_t(start) && i < n;) {
+        int len;
+        int cols = visible_columns(&input_line[i], n - i, &len);
+        if (input_line[i] == '\t')
+            fputc('\t', stderr);
+        else
+            for (int k = 0; k < cols; k++) fputc(' ', stderr);
+        i += size_t(len);
+    }
     fputs("^\n", stderr);
 }
 
 void report_prefix() {
     if (interactive) return;
     if (infile_name)
-        fprintf(stderr, "\"%s\", line %d: ", infile_name, inline_num);
+        fprintf(stderr, "\"%s\", line %d: ", visible_text(infile_name).c_str(), inline_num);
     else
         fprintf(stderr, "line %d: ", inline_num);
 }
@@ -222,7 +235,7 @@ void int_error(const char *msg, int t) {
     report_caret(t);
     fputs("         ", stderr);
     report_prefix();
-    fprintf(stderr, "%s\n\n", msg);
+    fprintf(stderr, "%s\n\n", visible_text(msg).c_str());
     throw command_abort{};
 }
 
@@ -235,7 +248,7 @@ void os_error(const char *msg, int t) {
 
 void os_error_with(const char *msg, int t, const std::string &reason) {
     report_caret(t);
-    fprintf(stderr, "         %s\n", msg);
+    fprintf(stderr, "         %s\n", visible_text(msg).c_str());
     fputs("         ", stderr);
     report_prefix();
     fprintf(stderr, "%s\n\n", reason.c_str());
@@ -271,32 +284,8 @@ void register_memory_release(void (*release)()) {
 
 namespace {
 
-// Bytes the machine can give without swapping: MemAvailable, else all physical memory.
-double available_bytes() {
-    double avail = -1;
-    if (FILE *f = std::fopen("/proc/meminfo", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f)) {
-            unsigned long long kb = 0;
-            if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1) {
-                avail = static_cast<double>(kb) * 1024;
-                break;
-            }
-        }
-        std::fclose(f);
-    }
-    if (avail < 0) {
-        long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
-        avail =
-            pages > 0 && size > 0 ? static_cast<double>(pages) * static_cast<double>(size) : 1e300;
-    }
-    for (int which : {RLIMIT_AS, RLIMIT_DATA}) {
-        rlimit rl{};
-        if (getrlimit(which, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
-            avail = std::min(avail, static_cast<double>(rl.rlim_cur));
-    }
-    return avail;
-}
+// Bytes the machine can give without swapping, within the process limits.
+double available_bytes() { return memory_left(); }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "core/memory_guard.h"
 #include "core/util.h"
 
 namespace {
@@ -58,7 +59,8 @@ bool fuzzy_equal(double a, double b) {
 // Collects output points and cuts them into contour_line records.
 class line_builder {
 public:
-    line_builder(double level, std::unique_ptr<contour_line> *list) : level_(level), list_(list) {
+    line_builder(double level, std::unique_ptr<contour_line> *list, growth_guard *guard = nullptr)
+        : level_(level), list_(list), guard_(guard) {
         crnt_cntr_.reserve(MAX_POINTS_PER_CNTR);
     }
 
@@ -85,6 +87,9 @@ public:
             p.z = static_cast<float>(level_);
         }
         cl->count = static_cast<int>(crnt_cntr_.size());
+        if (guard_)
+            guard_->add(double(sizeof(contour_line)) +
+                        double(crnt_cntr_.size()) * double(sizeof(plot_point)));
         cl->next = std::move(*list_);
         *list_ = std::move(cl);
         crnt_cntr_.clear();
@@ -93,6 +98,7 @@ public:
 private:
     double level_;
     std::unique_ptr<contour_line> *list_;
+    growth_guard *guard_;
     std::vector<cntr_struct> crnt_cntr_;
 };
 
@@ -580,21 +586,46 @@ std::unique_ptr<contour_line> contour(int num_isolines, iso_curve *iso_lines, in
     if (!tracer.gen_triangle(num_isolines, iso_lines)) return contour_list;
 
     const double dz = (tracer.z_max - tracer.z_min) / (static_cast<double>(levels) + 1);
+    const double shift = SHIFT_Z * dz;
+    // Only a level traced inside the z range crosses an edge; the others are skipped without
+    // walking the grid (a count of them can be the whole int range).
+    auto inside = [&](double level) {
+        const double traced = level + shift;
+        return traced >= tracer.z_min && traced <= tracer.z_max;
+    };
+    long long first = 0, last = static_cast<long long>(levels) - 1;
+    if (kind_of_levels == LEVELS_INCREMENTAL && levels > 0) {
+        const double start = level_values[0], incr = level_values[1];
+        double a = (tracer.z_min - shift - start) / incr, b = (tracer.z_max - shift - start) / incr;
+        if (a > b) std::swap(a, b);
+        // One more on each side absorbs the rounding; inside() decides.
+        a = std::floor(a) - 1;
+        b = std::ceil(b) + 1;
+        if (!(a <= b)) return contour_list;  // NaN: an empty or undefined surface
+        first = a > double(first) ? static_cast<long long>(std::min(a, double(last) + 1)) : first;
+        last = b < double(last) ? static_cast<long long>(std::max(b, -1.0)) : last;
+    } else if (kind_of_levels == LEVELS_DISCRETE) {
+        last = std::min<long long>(last, MAX_DISCRETE_LEVELS - 1);
+    }
+    // Each level inside the range gives at least one line of two points: a count whose lines
+    // cannot all be held is refused before any is traced.
+    const double at_least = double(sizeof(contour_line)) + 2.0 * double(sizeof(plot_point));
+    if (last >= first) ensure_memory(double(last - first + 1) * at_least, "contour levels");
+    growth_guard guard("contour levels");
+
     double level = tracer.z_min;
-    for (int k = 0; k < levels; k++) {
-        check_interrupt();
+    for (long long k = first; k <= last; k++) {
+        if ((k & 1023) == 0) check_interrupt();
         switch (kind_of_levels) {
-        case LEVELS_INCREMENTAL: level = level_values[0] + k * level_values[1]; break;
-        case LEVELS_DISCRETE:
-            if (k >= MAX_DISCRETE_LEVELS) return contour_list;
-            level = level_values[k];
-            break;
+        case LEVELS_INCREMENTAL: level = level_values[0] + double(k) * level_values[1]; break;
+        case LEVELS_DISCRETE: level = level_values[k]; break;
         default: level += dz; break;
         }
+        if (!inside(level)) continue;
         contour_line *before = contour_list.get();
-        line_builder out(level, &contour_list);
+        line_builder out(level, &contour_list, &guard);
         tracer.gen_contours(
-            level + SHIFT_Z * dz, [&](const std::vector<cntr_struct> &chain, bool closed) {
+            level + shift, [&](const std::vector<cntr_struct> &chain, bool closed) {
                 put_contour(chain, closed, kind, num_approx_pts, bspline_order, out);
             });
         if (contour_list.get() != before) {
@@ -604,6 +635,9 @@ std::unique_ptr<contour_line> contour(int num_isolines, iso_curve *iso_lines, in
             contour_list->label.assign(text,
                                        std::min<size_t>(std::strlen(text), CONTOUR_LABEL_LIMIT));
         }
+        const long long done = k - first + 1;
+        if ((done & (done - 1)) == 0 && done >= 16)
+            guard.project(double(done), double(last - first + 1));
     }
     return contour_list;
 }

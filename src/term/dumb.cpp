@@ -3,6 +3,8 @@
 // border and axes, and the page is written as plain text lines when the picture ends.
 #include "term/dumb.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +15,7 @@
 
 #include "core/utf8.h"
 #include "core/util.h"
+#include "core/visible.h"
 #include "expr/eval.h"
 #include "term/term.h"
 
@@ -34,6 +37,7 @@ std::vector<uint32_t> dumb_page;
 std::vector<signed char> dumb_priority;
 int page_w = 0, page_h = 0;
 char dumb_pen = '*';
+bool dumb_on_screen = false;  // the page goes to a terminal
 int64_t dumb_x = 0, dumb_y = 0;
 
 void dumb_set_cell(int64_t x, int64_t y, uint32_t c, signed char priority) {
@@ -118,6 +122,7 @@ void DUMB_reset() {
 }
 
 void DUMB_graphics() {
+    dumb_on_screen = isatty(term_output_fd()) == 1;
     std::fill(dumb_page.begin(), dumb_page.end(), uint32_t(' '));
     std::fill(dumb_priority.begin(), dumb_priority.end(), static_cast<signed char>(PRI_BLANK));
 }
@@ -184,7 +189,15 @@ void DUMB_point(unsigned int x, unsigned int y, int number) {
     dumb_set_pixel(x, y, number < 0 ? '.' : char('A' + number % 26), PRI_POINT);
 }
 
-void DUMB_put_text(unsigned int x, unsigned int y, const char *str) {
+void DUMB_put_text(unsigned int x, unsigned int y, const char *text) {
+    // On a screen, control bytes of a title or label are shown, not obeyed (ESC ] 0 ; would
+    // retitle the window); a page written to a file keeps the bytes as they are.
+    std::string shown;
+    const char *str = text;
+    if (dumb_on_screen) {
+        shown = visible_text(text, false);
+        str = shown.c_str();
+    }
     int64_t length = int64_t(utf8_length(str));
     int64_t start = x;
     // Text that would run past the right edge is moved left, but never past column 0.
