@@ -252,7 +252,9 @@ int main(int argc, char **argv) {
     const fs::path dir =
         fs::temp_directory_path() / ("trelvix_pipeline_" + std::to_string(getpid()));
     fs::create_directories(dir);
-    const std::string bin = fs::absolute(TRELVIX_BINARY).string();
+    // TRELVIX_BENCH_BINARY: another build of the program to time (say, an older one).
+    const char *other = std::getenv("TRELVIX_BENCH_BINARY");
+    const std::string bin = fs::absolute(other && *other ? other : TRELVIX_BINARY).string();
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     bool met = true;
 
