@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -25,6 +26,16 @@ int inline_num = 0;
 bool interactive = true;
 bool noinputfiles = true;
 const char *infile_name = nullptr;
+std::string script_dir;
+
+std::string data_file_path(const std::string &name) {
+    if (name.empty() || name[0] == '/' || script_dir.empty()) return name;
+    std::error_code ec;
+    if (std::filesystem::exists(name, ec)) return name;
+    std::string beside = script_dir + "/" + name;
+    if (std::filesystem::exists(beside, ec)) return beside;
+    return name;
+}
 bool screen_ok = false;
 FILE *outfile = stdout;
 std::string c_dummy_var[DUMMY_LIMIT];

@@ -34,6 +34,12 @@ extern int inline_num;
 extern bool interactive;
 extern bool noinputfiles;
 extern const char *infile_name;  // null when reading standard input
+// The directory of the script file being run (absolute), empty at the prompt or on a pipe.
+extern std::string script_dir;
+// A data file named in a script: the name itself when it exists from the current directory
+// (or is absolute, or no script runs), else the same name beside the script when it is
+// there, so a script finds the data it is shipped with from any directory.
+std::string data_file_path(const std::string &name);
 extern bool screen_ok;
 extern FILE *outfile;
 

@@ -222,7 +222,7 @@ void get_data(curve_plot *cp) {
     // Local, so that an error anywhere below closes the file on the way out.
     file_ptr data_fp;
     const int name_token = c_token;
-    const std::string filename = token_unquoted(c_token);
+    const std::string filename = data_file_path(token_unquoted(c_token));
     cp->kind = kind_data;
     {
         std::error_code ec;

@@ -57,7 +57,7 @@ int column_number() {
 void parse_options(surface_plot *this_plot) {
     close_data();
     const int name_token = c_token;
-    data_name = token_unquoted(c_token);
+    data_name = data_file_path(token_unquoted(c_token));
     this_plot->kind = kind_data_3d;
     this_plot->is_grid = true;
     {

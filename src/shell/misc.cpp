@@ -24,13 +24,24 @@ struct load_frame {
     const char *saved_name;
     bool saved_interactive;
     int saved_line_num;
+    std::string saved_script_dir;
 };
+
+// The directory of a script, absolute, so a later "cd" does not change it.
+std::string directory_of(const std::string &name) {
+    size_t slash = name.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : name.substr(0, slash == 0 ? 1 : slash);
+    if (dir[0] == '/') return dir;
+    std::string cwd = platform_getcwd();
+    return cwd.empty() ? dir : cwd + "/" + dir;
+}
 
 // A list, not a vector: infile_name points into a frame, which must not move.
 std::list<load_frame> lf_stack;
 
 void lf_push(FILE *fp, const char *name) {
-    lf_stack.push_back({fp, name ? name : "", infile_name, interactive, inline_num});
+    lf_stack.push_back(
+        {fp, name ? name : "", infile_name, interactive, inline_num, script_dir});
 }
 
 bool lf_pop() {
@@ -40,6 +51,7 @@ bool lf_pop() {
     infile_name = f.saved_name;
     interactive = f.saved_interactive;
     inline_num = f.saved_line_num;
+    script_dir = f.saved_script_dir;
     lf_stack.pop_back();
     return true;
 }
@@ -116,6 +128,7 @@ void load_file(FILE *fp, const char *name) {
     interactive = false;
     inline_num = 0;
     infile_name = lf_stack.back().name.c_str();
+    script_dir = directory_of(lf_stack.back().name);
     bool more = true;
     while (more) {
         check_interrupt();
