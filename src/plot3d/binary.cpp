@@ -7,6 +7,7 @@
 #include <cmath>
 #include <new>
 
+#include "core/memory_guard.h"
 #include "core/settings.h"
 #include "core/util.h"
 #include "plot3d/datafile3d.h"
@@ -71,6 +72,13 @@ bool fread_matrix(FILE *fp, std::vector<std::vector<float>> &matrix, int &rows, 
     if (fstat(fileno(fp), &st) == 0 && S_ISREG(st.st_mode) && here >= 0 &&
         (double(n) * sizeof(float) > double(st.st_size - here)))
         return false;
+    // A stream that never ends (a device such as /dev/urandom whose first bytes pass for a
+    // header) stops while the machine still has room. Each row is counted with the points it
+    // becomes, which are held beside the matrix until it is freed.
+    const double row_bytes = (double(n) + 1) * sizeof(float) + sizeof(std::vector<float>) +
+                             double(n) * sizeof(plot_point) + sizeof(iso_curve);
+    ensure_memory(double(n) * sizeof(float), "binary matrix");
+    growth_guard guard("binary matrix");
     with_memory_message("not enough memory to create vector",
                         [&] { column_x.resize(static_cast<size_t>(n)); });
     if (std::fread(column_x.data(), sizeof(float), static_cast<size_t>(n), fp) !=
@@ -82,6 +90,8 @@ bool fread_matrix(FILE *fp, std::vector<std::vector<float>> &matrix, int &rows, 
         if ((matrix.size() & 63) == 0) check_interrupt();
         float y;
         if (std::fread(&y, sizeof y, 1, fp) != 1) break;
+        ensure_memory(row_bytes, "binary matrix");
+        guard.add(row_bytes);
         std::vector<float> row;
         with_memory_message("not enough memory to create matrix",
                             [&] { row.resize(static_cast<size_t>(n)); });

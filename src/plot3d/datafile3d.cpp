@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "core/helpers.h"
+#include "core/memory_guard.h"
 #include "core/util.h"
 #include "expr/internal.h"
 #include "plot2d/datafile.h"
@@ -31,6 +32,9 @@ line_reader data_lines;
 std::string data_name;
 bool just_opened = false;
 long file_line = 0;
+// What the file's surfaces hold: the blocks of an endless stream add up to no end, and are
+// counted so that they stop while there is room left.
+std::optional<growth_guard> data_guard;
 // The command line that opened the file: only its own item continues it.
 std::string opened_line;
 int opened_token = -1;
@@ -72,6 +76,7 @@ void parse_options(surface_plot *this_plot) {
     if (!data_fp) os_error("can't open data file", name_token);
     c_token++;
     just_opened = true;
+    data_guard.emplace("data file");
     file_line = 0;
     x_col = 1;
     y_col = 2;
@@ -360,6 +365,7 @@ private:
             first_len_ = curve_->count;
         else if (curve_->count != first_len_)
             plot_->is_grid = false;
+        data_guard->add(double(sizeof(iso_curve)) + double(curve_->capacity) * sizeof(plot_point));
         curve_->next = std::move(plot_->iso_curves);
         plot_->iso_curves = std::move(curve_);
         plot_->rows_read++;
@@ -465,6 +471,8 @@ void get_3ddata(surface_plot *this_plot) {
         this_plot->rows_read = 0;
         this_plot->is_grid = true;
         this_plot->iso_curves.reset();
+        // The record of this block and its title.
+        data_guard->add(double(sizeof(surface_plot)) + 256);
 
         if (just_opened && is_binary_file(data_fp.get())) {
             just_opened = false;
