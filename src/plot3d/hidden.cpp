@@ -432,9 +432,22 @@ void plot3d_hidden(surface_plot *plots, int pcount) {
     for (size_t b : boxlist)
         if (nodes[b].flags & NODE_IMPULSE)
             nodes[b].depth = std::min(nodes[b].depth, nodes[b + 1].depth);
+    // A quadrilateral goes by its nearest corner: one whose first corner lies far behind may
+    // still reach in front of its neighbours (the flank of a narrow peak), and drawn after
+    // them it would leave its back edges showing through them.
+    std::vector<int> reach(nodes.size());
+    for (size_t b : boxlist) {
+        reach[b] = nodes[b].depth;
+        if (nodes[b].flags & NODE_QUAD) {
+            const size_t m =
+                static_cast<size_t>(info[static_cast<size_t>(nodes[b].surface)].row_length);
+            reach[b] = std::max(
+                {reach[b], nodes[b + 1].depth, nodes[b + m].depth, nodes[b + m + 1].depth});
+        }
+    }
     // Nearest first; equal depths keep their building order so a picture is reproducible.
     std::stable_sort(boxlist.begin(), boxlist.end(),
-                     [&](size_t a, size_t b) { return nodes[a].depth > nodes[b].depth; });
+                     [&](size_t a, size_t b) { return reach[a] > reach[b]; });
 
     std::fill(ymin_hl.begin(), ymin_hl.end(), EXTENT_EMPTY_MIN);
     std::fill(ymax_hl.begin(), ymax_hl.end(), 0);
@@ -509,7 +522,10 @@ void plot3d_hidden(surface_plot *plots, int pcount) {
         clip_vector(C.x, C.y);
         clip_vector(D.x, D.y);
         clip_vector(A.x, A.y);
-        for (hidden_node *q : corner) q->line_type = current;
+        // A corner keeps the face of the first, nearest element drawn through it: that face
+        // is what shows there, and a twisted neighbour continues it.
+        for (hidden_node *q : corner)
+            if (q->line_type == NO_LINE_TYPE) q->line_type = current;
         for (hidden_node *q : corner) due_point(*q, pi);
 
         if (xmin_hl == INT_MAX) continue;  // the outline lay wholly outside the area

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -287,6 +288,70 @@ TEST_F(Renderer3d, ElementBehindANearerOneIsSkipped) {
     for (auto &e : events) vectors += e[0] == 'V';
     EXPECT_EQ(vectors, 4);
     EXPECT_EQ(std::count(events.begin(), events.end(), "L 7"), 1);  // only while building nodes
+}
+
+// A grid surface of line type 4 through the given points, row by row, each (x, y, z).
+std::unique_ptr<surface_plot>
+grid_surface(const std::vector<std::vector<std::array<double, 3>>> &rows) {
+    auto sp = std::make_unique<surface_plot>();
+    sp->kind = kind_function_3d;
+    sp->style = STYLE_LINES;
+    sp->line_type = 4;
+    sp->is_grid = true;
+    std::unique_ptr<iso_curve> *link = &sp->iso_curves;
+    for (const auto &row : rows) {
+        auto ic = std::make_unique<iso_curve>();
+        ic->points.resize(row.size());
+        ic->capacity = ic->count = static_cast<int>(row.size());
+        for (size_t i = 0; i < row.size(); i++) {
+            plot_point &p = ic->points[i];
+            p.state = in_range;
+            p.x = static_cast<float>(row[i][0]);
+            p.y = static_cast<float>(row[i][1]);
+            p.z = static_cast<float>(row[i][2]);
+        }
+        *link = std::move(ic);
+        link = &(*link)->next;
+    }
+    return sp;
+}
+
+// A quadrilateral whose first corner lies far behind but which rises in front of a flat one
+// it overlaps is drawn first: the flat one's left edge, under it, stays hidden, and its own
+// right edge is drawn whole across the flat one.
+TEST_F(Renderer3d, ElementReachingNearestIsDrawnFirst) {
+    auto rising = grid_surface(
+        {{{-0.25, -0.25, -0.5}, {0.25, -0.25, 0.9}}, {{-0.25, 0.25, 0.9}, {0.25, 0.25, 0.9}}});
+    rising->next = grid_surface({{{0, -0.2, 0}, {0.45, -0.2, 0}}, {{0, 0.2, 0}, {0.45, 0.2, 0}}});
+    rising->next->line_type = 7;
+    init_hidden_line_removal();
+    hidden_active = true;
+    plot3d_hidden(rising.get(), 2);
+    // The rising square spans 125..175 both ways; the flat one x 150..195, y 130..170.
+    const auto it = std::find(events.begin(), events.end(), "M 175 125");
+    ASSERT_NE(it, events.end());
+    ASSERT_NE(it + 1, events.end());
+    EXPECT_EQ(*(it + 1), "V 175 175");
+    for (auto &e : events) EXPECT_NE(e.rfind("V 150 ", 0), 0u) << e;
+}
+
+// Around a node that the nearest element shows from above, a farther element folded over
+// (its lower face) and then a twisted one: the twisted one continues the face the node
+// shows, not the farther element's.
+TEST_F(Renderer3d, TwistedElementContinuesTheNearestFace) {
+    // Row 0 then 1 then 2; the middle node (0, 0) is the nearest. Elements: (0,0) plain,
+    // (0,1) folded back over it and sticking out below, (1,0) a bow tie.
+    auto sp = grid_surface({{{-0.2, -0.2, 0}, {0, -0.2, 0}, {-0.1, -0.3, 0}},
+                            {{-0.2, 0, 0}, {0, 0, 1}, {-0.1, 0, 0}},
+                            {{0, 0.2, 0}, {-0.2, 0.2, 0}, {-0.1, 0.2, 0}}});
+    init_hidden_line_removal();
+    hidden_active = true;
+    plot3d_hidden(sp.get(), 1);
+    const auto types = linetypes();
+    ASSERT_GE(types.size(), 4u);
+    // Built in 4; the plain element in 4, the folded one in 5, the bow tie back in 4.
+    EXPECT_EQ(std::vector<std::string>(types.begin(), types.begin() + 4),
+              (std::vector<std::string>{"L 4", "L 4", "L 5", "L 4"}));
 }
 
 }  // namespace
