@@ -45,7 +45,13 @@ const char *rlgets(char *dest, int n, const char *prompt, bool *too_long) {
 // shortage in the middle of drawing); unwind the loads; a batch run over script files ends
 // here.
 void recover(bool interrupted) {
-    term_end_interrupted_picture();
+    // A driver that fails while ending the picture has reported why; the recovery goes on.
+    try {
+        term_end_interrupted_picture();
+    } catch (const command_abort &) {
+    } catch (const std::bad_alloc &) {
+        fputs("         out of memory\n\n", stderr);
+    }
     if (interrupted) fputc('\n', stderr);
     load_file_error();
     if (!interactive && !noinputfiles) done(1);
