@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/atomic_file.h"
 #include "shell/readline.h"
 
 namespace {
@@ -54,24 +55,20 @@ void history_load() {
 void history_save() {
     if (!loaded || loaded_from.empty()) return;
     const std::vector<std::string> &lines = history_lines();
-    const std::string temp = loaded_from + ".tmp" + std::to_string(getpid());
-    // Private like the lines themselves: commands may hold names and paths.
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    FILE *fp = fd >= 0 ? fdopen(fd, "w") : nullptr;
-    if (fd >= 0 && !fp) close(fd);
-    bool ok = fp != nullptr;
+    // A new history file is private like the lines themselves (commands hold names and
+    // paths); an existing one keeps its mode, and a link keeps naming it.
+    int fd = open(loaded_from.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) close(fd);
+    atomic_file out;
+    bool ok = out.open(loaded_from);
     if (ok) {
+        FILE *fp = out.stream();
         size_t first = lines.size() > HISTORY_FILE_LIMIT ? lines.size() - HISTORY_FILE_LIMIT : 0;
         for (size_t i = first; i < lines.size() && ok; i++)
             ok = std::fputs(lines[i].c_str(), fp) >= 0 && std::fputc('\n', fp) != EOF;
-        ok = std::fflush(fp) == 0 && ok;
-        ok = std::fclose(fp) == 0 && ok;
-        ok = ok && std::rename(temp.c_str(), loaded_from.c_str()) == 0;
+        ok = ok && out.commit();
     }
-    if (!ok) {
-        int err = errno;
-        std::remove(temp.c_str());
+    if (!ok)
         std::fprintf(stderr, "Warning: could not save the history in '%s' (%s)\n",
-                     loaded_from.c_str(), std::strerror(err));
-    }
+                     loaded_from.c_str(), std::strerror(errno));
 }

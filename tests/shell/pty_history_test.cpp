@@ -99,6 +99,17 @@ TEST_F(history_test, DefaultFileInHomeIsCreatedPrivate) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// A history file that is a symbolic link stays one; the file it names is rewritten.
+TEST_F(history_test, ALinkKeepsNamingItsFile) {
+    pty_options opt;
+    opt.history = dir + "link";
+    write_file(dir + "real", "print 1\n");
+    ASSERT_EQ(symlink("real", opt.history.c_str()), 0);
+    session(opt, {{UP, "1"}});
+    EXPECT_TRUE(fs::is_symlink(opt.history));
+    EXPECT_EQ(read_file(dir + "real"), "print 1\nprint 1\nexit\n");
+}
+
 TEST_F(history_test, EmptyNameKeepsNoHistory) {
     pty_options opt;  // TVXHISTORY set and empty
     session(opt, {{"print 4", "4"}});
