@@ -65,6 +65,10 @@ struct range_guard {
         if (xmax == -SCALE_LIMIT) xmax = x1;
         if (ymin == SCALE_LIMIT) ymin = y0;
         if (ymax == -SCALE_LIMIT) ymax = y1;
+        // An autoscaled range (widened, or from data up to the single-precision limit) may
+        // pass what any expression can give; kept so, "set xrange" could never restore it.
+        for (double *v : {&xmin, &xmax, &ymin, &ymax})
+            *v = std::clamp(*v, -RESULT_LIMIT, RESULT_LIMIT);
     }
 };
 

@@ -76,6 +76,10 @@ struct range_guard3d {
         if (ymax == -SCALE_LIMIT) ymax = y1;
         if (zmin == SCALE_LIMIT) zmin = z0;
         if (zmax == -SCALE_LIMIT) zmax = z1;
+        // An autoscaled range may pass what any expression can give; kept so, save would
+        // write a range that loads as "undefined value".
+        for (double *v : {&xmin, &xmax, &ymin, &ymax, &zmin, &zmax})
+            *v = std::clamp(*v, -RESULT_LIMIT, RESULT_LIMIT);
     }
 };
 

@@ -91,6 +91,8 @@ void show_functions_option();
 inline const char *off_prefix(bool on) { return on ? "" : "no"; }
 // A text as a string of the command language, quoted so that it reads back unchanged.
 std::string quoted(const std::string &text);
+// An int as the command language reads it back (INT32_MIN as "-2147483647-1").
+std::string saved_int(int v);
 void save_output(FILE *fp);
 void save_key(FILE *fp);
 void save_labels(FILE *fp);

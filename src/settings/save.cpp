@@ -3,6 +3,8 @@
 #include "settings/save.h"
 
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 #include "core/settings.h"
 #include "core/util.h"
 #include "expr/eval.h"
+#include "expr/internal.h"
 #include "settings/option_parts.h"
 #include "term/term.h"
 
@@ -32,6 +35,16 @@ void take(save_file &f, const std::string &path) {
 void finish(save_file &f) {
     if (!f.file.commit()) os_error("Error writing save file", c_token);
 }
+
+}  // namespace
+
+// The literal 2147483648 overflows the scanner's integers, so the smallest int is written as
+// an expression that gives it.
+std::string saved_int(int v) {
+    return v == INT32_MIN ? std::string("-2147483647-1") : std::to_string(v);
+}
+
+namespace {
 
 void write_functions(FILE *fp) {
     for (const udf_entry *f = first_udf; f; f = f->next)
@@ -56,8 +69,16 @@ void save_levels(FILE *fp) {
         // step beyond the last level survives rounding in the printed numbers, where the
         // last level itself would often come back one short.
         double steps = contour_levels + (contour_levels < 0 ? -0.5 : 0.5);
-        fprintf(fp, "incremental %g,%g,%g\n", levels_list[0], levels_list[1],
-                levels_list[0] + levels_list[1] * steps);
+        double end = levels_list[0] + levels_list[1] * steps;
+        // An end that no expression can give (beyond the evaluator's limit) would load as
+        // "undefined value": the count is then set first and the series keeps it.
+        if (!(std::fabs(end) <= RESULT_LIMIT)) {
+            fprintf(fp, "auto %s\n", saved_int(contour_levels).c_str());
+            fprintf(fp, "set cntrparam levels incremental %g,%g\n", levels_list[0],
+                    levels_list[1]);
+            break;
+        }
+        fprintf(fp, "incremental %g,%g,%g\n", levels_list[0], levels_list[1], end);
         break;
     }
     case 2: {
@@ -67,7 +88,7 @@ void save_levels(FILE *fp) {
         fputs("\n", fp);
         break;
     }
-    default: fprintf(fp, "auto %d\n", contour_levels); break;
+    default: fprintf(fp, "auto %s\n", saved_int(contour_levels).c_str()); break;
     }
 }
 
@@ -184,13 +205,14 @@ void save_cntrparam(FILE *fp) {
 
 // The data mapping and the gridding are shown, so they are saved too.
 void save_dgrid3d(FILE *fp) {
-    fprintf(fp, "set dgrid3d %d,%d,%d\n", dgrid3d_row_fineness, dgrid3d_col_fineness,
-            dgrid3d_norm_value);
+    fprintf(fp, "set dgrid3d %s,%s,%s\n", saved_int(dgrid3d_row_fineness).c_str(),
+            saved_int(dgrid3d_col_fineness).c_str(), saved_int(dgrid3d_norm_value).c_str());
     if (!dgrid3d) fputs("set nodgrid3d\n", fp);
 }
 
 void save_xyzlabel(FILE *fp, const char *name, const std::string &text, int xoff, int yoff) {
-    fprintf(fp, "set %s %s %d,%d\n", name, quoted(text).c_str(), xoff, yoff);
+    fprintf(fp, "set %s %s %s,%s\n", name, quoted(text).c_str(), saved_int(xoff).c_str(),
+            saved_int(yoff).c_str());
 }
 
 // Switching parametric mode renames the dummies, which undoes the saved dummy line when the
@@ -205,7 +227,8 @@ void save_parametric(FILE *fp) {
 
 // The offsets are shown even when the stamp is off, and notime keeps them.
 void save_time(FILE *fp) {
-    fprintf(fp, "set time %d,%d\n", time_xoffset, time_yoffset);
+    fprintf(fp, "set time %s,%s\n", saved_int(time_xoffset).c_str(),
+            saved_int(time_yoffset).c_str());
     if (!timedate) fputs("set notime\n", fp);
 }
 

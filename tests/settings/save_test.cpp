@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -146,6 +148,119 @@ namespace {
 TEST_F(SaveRoundTrip, WithALastPlot) {
     expect_round_trip("set terminal table\nset output 'table.txt'\nset samples 10\n"
                       "plot [0:3] x**2 title 'sq'");
+}
+
+}  // namespace
+
+namespace {
+
+// A session whose own commands may fail (the failures are part of what is checked): the
+// saved script loads without an error into a fresh session and gives the same "show all".
+class SaveAfterFailures : public SaveRoundTrip {
+protected:
+    void expect_loads_back(const std::string &session) {
+        std::string before = run(session + "\nsave 'saved.tvx'\nshow all\n");
+        std::string expected = last_show_all(before);
+        std::string fresh = run("load 'saved.tvx'\nshow all\n");
+        EXPECT_FALSE(has_error(fresh)) << fresh << "\nsession:\n" << session;
+        EXPECT_EQ(last_show_all(fresh), expected) << "session:\n" << session;
+    }
+};
+
+TEST_F(SaveAfterFailures, RefusedTerminalsExtremeNumbersAndWidenedRanges) {
+    const char *sessions[] = {
+        // A refused terminal leaves the options of the one in force.
+        "set terminal postscript eps color 20\nset terminal vesa 1e20",
+        "set terminal postscript eps color 20\nset terminal dumb 0 0",
+        "set terminal pbm medium gray\nset terminal pbm huge",
+        // The smallest int, which no literal can give.
+        "set time -2147483647-1,-2147483647-1\nset title 't' -2147483647-1,2147483647",
+        "set contour\nset cntrparam levels auto -2147483647-1",
+        "set offsets -2147483647-1, 2147483647, -2147483647-1, 1",
+        "set dgrid3d 10,10,-2147483647-1\nset nodgrid3d",
+        // Values beyond what an expression gives: the end of a series, a widened range.
+        "set contour\nset cntrparam levels incremental 1e38,1e38",
+        "set contour\nset cntrparam levels incremental -1.7e38,-1e38",
+        "set terminal dumb\nset output '/dev/null'\nplot 1.7e38",
+        "set terminal dumb\nset output '/dev/null'\nplot -1.7e38",
+        "set terminal dumb\nset output '/dev/null'\nset xrange [-1.7e38:1.7e38]\nsplot 1.7e38",
+    };
+    for (const char *session : sessions) {
+        SCOPED_TRACE(session);
+        expect_loads_back(session);
+    }
+}
+
+// Sessions drawn from a table of set commands with ordinary and extreme arguments, some of
+// them refused; the seed is fixed, so a failure names a session that can be run again.
+TEST_F(SaveAfterFailures, GeneratedSessionsLoadBackWhole) {
+    std::mt19937 rng(1717);
+    auto pick = [&](std::initializer_list<const char *> l) {
+        return std::string(l.begin()[std::uniform_int_distribution<size_t>(0, l.size() - 1)(rng)]);
+    };
+    auto integer = [&] { return pick({"0", "1", "-1", "7", "2147483647", "-2147483647-1"}); };
+    auto real = [&] {
+        return pick({"0", "0.5", "-3.25", "1e-30", "123456.789", "1e38", "-1e38", "1.7e38",
+                     "-1.7e38", "1.70141e38"});
+    };
+    auto text = [&] { return pick({"'plain'", "'say \"hi\"'", "\"it's\"", "\"\""}); };
+    const std::vector<std::function<std::string()>> commands = {
+        [&] { return "set offsets " + real() + "," + real() + "," + real() + "," + real(); },
+        [&] { return "set time " + integer() + "," + integer(); },
+        [&] { return "set title " + text() + " " + integer() + "," + integer(); },
+        [&] { return "set xlabel " + text() + " " + integer() + "," + integer(); },
+        [&] { return "set zlabel " + text() + " " + integer() + "," + integer(); },
+        [&] { return "set cntrparam levels auto " + integer(); },
+        [&] { return "set cntrparam levels incremental " + real() + "," + real(); },
+        [&] { return "set cntrparam levels incremental " + real() + "," + real() + "," + real(); },
+        [&] { return "set cntrparam levels discrete " + real() + "," + real(); },
+        [&] {
+            return "set contour " + pick({"base", "surface", "both"});
+        },
+        [&] {
+            return "set " + pick({"x", "y", "z", "t", "u", "r"}) + "range [" + real() + ":" +
+                   real() + "]";
+        },
+        [&] {
+            return "set label " + pick({"1", "2", "30"}) + " " + text() + " at " + real() + "," +
+                   real();
+        },
+        [&] {
+            return "set arrow " + pick({"1", "4"}) + " from " + real() + "," + real() + " to " +
+                   real() + "," + real();
+        },
+        [&] { return "set dgrid3d " + integer() + "," + integer() + "," + integer(); },
+        [&] { return "set view " + real() + "," + real() + "," + real() + "," + real(); },
+        [&] {
+            return "set samples " + pick({"2", "30", "2147483647"});
+        },
+        [&] { return "set ticslevel " + real(); },
+        [&] { return "set zero " + real(); },
+        [&] {
+            return pick({"set terminal postscript eps color 20", "set terminal vesa 1e20",
+                         "set terminal dumb 40 12", "set terminal dumb 0 0",
+                         "set terminal pbm large color", "set terminal pbm huge",
+                         "set terminal latex", "set terminal hpljii 150"});
+        },
+        [&] {
+            return "set terminal dumb\nset output '/dev/null'\nplot " +
+                   pick({"1.7e38", "-1.7e38", "x", "1e38*x"});
+        },
+        [&] {
+            return "set terminal dumb\nset output '/dev/null'\nset isosamples 3\nsplot " +
+                   pick({"1.7e38", "x*y", "-1.7e38*(x>0)"});
+        },
+    };
+    for (int n = 0; n < 25; n++) {
+        std::string session;
+        const int length = std::uniform_int_distribution<int>(3, 10)(rng);
+        for (int i = 0; i < length; i++)
+            session +=
+                commands[std::uniform_int_distribution<size_t>(0, commands.size() - 1)(rng)]() +
+                "\n";
+        SCOPED_TRACE("session " + std::to_string(n));
+        expect_loads_back(session);
+    }
 }
 
 }  // namespace
