@@ -4,6 +4,7 @@
 
 #include "core/settings.h"
 #include "core/util.h"
+#include "core/visible.h"
 #include "core/version.h"
 #include "expr/eval.h"
 #include "expr/internal.h"
@@ -23,6 +24,16 @@ const char *on_off(bool b) { return b ? "ON" : "OFF"; }
 
 // Start of an option's report.
 void begin() { fputs("\n", stderr); }
+
+// A user's text as show prints it: its control bytes shown, not obeyed by the screen. The
+// pointer stays valid until the next call but one, enough for the texts of one line.
+const char *shown(const std::string &text) {
+    static std::string buffers[4];
+    static int next = 0;
+    std::string &b = buffers[next++ % 4];
+    b = visible_text(text);
+    return b.c_str();
+}
 
 // Optional tag after "label" or "arrow": 0 means all.
 int read_tag() {
@@ -138,7 +149,7 @@ void show_dummy() {
 
 void show_format() {
     fprintf(stderr, "\ttic format is x-axis: \"%s\", y-axis: \"%s\", z-axis: \"%s\"\n",
-            xformat.c_str(), yformat.c_str(), zformat.c_str());
+            shown(xformat), shown(yformat), shown(zformat));
 }
 
 void show_style(const char *name, int style) {
@@ -171,25 +182,25 @@ void show_logscale() {
 
 void show_offsets() { fprintf(stderr, "\toffsets are %g, %g, %g, %g\n", loff, roff, toff, boff); }
 
-void show_output() { fprintf(stderr, "\toutput is sent to %s\n", output_name()); }
+void show_output() { fprintf(stderr, "\toutput is sent to %s\n", shown(output_name())); }
 
 void show_title() {
-    fprintf(stderr, "\ttitle is \"%s\", offset at %d, %d\n", title.c_str(), title_xoffset,
+    fprintf(stderr, "\ttitle is \"%s\", offset at %d, %d\n", shown(title), title_xoffset,
             title_yoffset);
 }
 
 void show_xlabel() {
-    fprintf(stderr, "\txlabel is \"%s\", offset at %d, %d\n", xlabel.c_str(), xlabel_xoffset,
+    fprintf(stderr, "\txlabel is \"%s\", offset at %d, %d\n", shown(xlabel), xlabel_xoffset,
             xlabel_yoffset);
 }
 
 void show_ylabel() {
-    fprintf(stderr, "\tylabel is \"%s\", offset at %d, %d\n", ylabel.c_str(), ylabel_xoffset,
+    fprintf(stderr, "\tylabel is \"%s\", offset at %d, %d\n", shown(ylabel), ylabel_xoffset,
             ylabel_yoffset);
 }
 
 void show_zlabel() {
-    fprintf(stderr, "\tzlabel is \"%s\", offset at %d, %d\n", zlabel.c_str(), zlabel_xoffset,
+    fprintf(stderr, "\tzlabel is \"%s\", offset at %d, %d\n", shown(zlabel), zlabel_xoffset,
             zlabel_yoffset);
 }
 
@@ -201,7 +212,7 @@ void show_label(int tag) {
     bool found = false;
     for (const user_label *l = first_label.get(); l; l = l->next.get()) {
         if (tag != 0 && l->tag != tag) continue;
-        fprintf(stderr, "\tlabel %d \"%s\" at %g,%g,%g %s\n", l->tag, l->text.c_str(), l->x, l->y,
+        fprintf(stderr, "\tlabel %d \"%s\" at %g,%g,%g %s\n", l->tag, shown(l->text), l->x, l->y,
                 l->z, justification_word(l->justification));
         found = true;
     }
@@ -229,7 +240,7 @@ void show_key() {
     }
 }
 
-void show_plot() { fprintf(stderr, "\tlast plot command was: %s\n", replot_line.c_str()); }
+void show_plot() { fprintf(stderr, "\tlast plot command was: %s\n", shown(replot_line)); }
 
 void show_parametric() { fprintf(stderr, "\tparametric is %s\n", on_off(parametric)); }
 
@@ -274,7 +285,7 @@ void show_ticdef(bool on, char letter, const tic_definition &def) {
     case TIC_USER:
         fputs("list (", stderr);
         for (const tic_mark *m = def.first_mark.get(); m; m = m->next.get()) {
-            if (m->label) fprintf(stderr, "\"%s\" ", m->label->c_str());
+            if (m->label) fprintf(stderr, "\"%s\" ", shown(*m->label));
             fprintf(stderr, m->next ? "%g, " : "%g", m->position);
         }
         fputs(")\n", stderr);
@@ -300,7 +311,7 @@ void show_isosamples() {
 void show_size() { fprintf(stderr, "\tsize is scaled by %g,%g\n", xsize, ysize); }
 
 void show_term() {
-    fprintf(stderr, "\tterminal type is %s %s\n", current_term().name, term_options.c_str());
+    fprintf(stderr, "\tterminal type is %s %s\n", current_term().name, shown(term_options));
 }
 
 void show_view() {
