@@ -66,20 +66,6 @@ bool is_missing_field(std::string_view f) {
     return is("nan") || is("inf") || is("infinity");
 }
 
-bool field_walker::next(const char **start) {
-    while (p_ < end_ && is_blank(*p_)) p_++;
-    if (p_ >= end_ && !after_comma_) return false;
-    *start = p_;
-    return true;
-}
-
-void field_walker::finish(const char *stop) {
-    p_ = stop;
-    while (p_ < end_ && is_blank(*p_)) p_++;
-    after_comma_ = p_ < end_ && *p_ == ',';
-    if (after_comma_) p_++;
-}
-
 // A line longer than this is no data line (an endless device such as /dev/zero).
 constexpr size_t DATA_LINE_LIMIT = size_t(1) << 24;
 constexpr size_t DATA_BLOCK = size_t(1) << 16;

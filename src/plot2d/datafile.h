@@ -87,14 +87,24 @@ public:
     field_walker(const char *begin, const char *end) : p_(begin), end_(end) {}
     // Steps to the next field and sets *start to it; false at the end of the line. An empty
     // field starts at its comma or at the line's end.
-    bool next(const char **start);
+    bool next(const char **start) {
+        while (p_ < end_ && is_blank(*p_)) p_++;
+        if (p_ >= end_ && !after_comma_) return false;
+        *start = p_;
+        return true;
+    }
     // Where the field at start ends.
     const char *field_end(const char *start) const {
         while (start < end_ && !is_field_end(*start)) start++;
         return start;
     }
     // Goes on after a field that ends at stop.
-    void finish(const char *stop);
+    void finish(const char *stop) {
+        p_ = stop;
+        while (p_ < end_ && is_blank(*p_)) p_++;
+        after_comma_ = p_ < end_ && *p_ == ',';
+        if (after_comma_) p_++;
+    }
 
 private:
     const char *p_, *end_;
