@@ -68,6 +68,9 @@ double LogScale(double coord, bool is_log, double log_base_log, const char *what
 
 namespace {
 
+// The picture's width, which texts that the terminal cannot justify are kept within.
+long long picture_width = 0;
+
 void boundary(int scaling) {
     const term_entry &t = current_term();
     const long long h = t.h_char, v = t.v_char;
@@ -76,8 +79,8 @@ void boundary(int scaling) {
         double d = static_cast<double>(size) * static_cast<double>(factor);
         return static_cast<long long>(std::clamp(d, 0.0, static_cast<double>(DEVICE_MAX)));
     };
-    long long right = (scaling ? static_cast<long long>(t.xmax) : scaled(t.xmax, xsize)) - 2 * h -
-                      static_cast<long long>(t.h_tic);
+    picture_width = scaling ? static_cast<long long>(t.xmax) : scaled(t.xmax, xsize);
+    long long right = picture_width - 2 * h - static_cast<long long>(t.h_tic);
     const bool can_rotate = current_term().text_angle(1) != 0;
     long long bot;
     if (xlabel.empty())
@@ -1000,7 +1003,8 @@ void do_plot(curve_plot *first, int count, double xmin_in, double xmax_in, doubl
         if (t.justify_text(1))
             put_text(xmid, y, s);
         else
-            put_text(xmid - (len_of(s) * H()) / 2, y, s);
+            put_text(text_start_within(xmid - (len_of(s) * H()) / 2, len_of(s), picture_width), y,
+                     s);
     };
     if (!xlabel.empty())
         centred(xlabel, xlabel_xoffset * H(),
@@ -1062,8 +1066,9 @@ void do_plot(curve_plot *first, int count, double xmin_in, double xmax_in, doubl
             if (t.justify_text(2)) {
                 put_text(kx, ky, s);
             } else {
+                // Written where it fits, even across the plot area's left edge.
                 const long long sx = kx - len_of(s) * H();
-                if (sx >= 0 && between(static_cast<double>(sx), xleft, xright)) put_text(sx, ky, s);
+                if (sx >= 0) put_text(sx, ky, s);
             }
         }
         const bool data = cp->kind == kind_data;

@@ -55,6 +55,21 @@ void put_text(int64_t x, int64_t y, const std::string &s) {
     current_term().put_text(device_coord(x), device_coord(y), s.c_str());
 }
 
+// The picture's width, which texts that the terminal cannot justify are kept within.
+int64_t picture_width = 0;
+
+// A text placed at (x, y), written when that place lies in the plot area. A terminal that
+// cannot justify has it start at START, left of its place and maybe of the area: it is
+// written all the same where it starts within the picture.
+void area_text(int x, int y, int64_t start, const std::string &text) {
+    if (start == x) {
+        clip_put_text(x, y, text);
+        return;
+    }
+    if (clip_point(x, y) || start < 0) return;
+    put_text(start, y, text);
+}
+
 [[noreturn]] void render_error(const std::string &msg) {
     term_end_picture();
     int_error(msg, WITHOUT_CARET);
@@ -153,7 +168,8 @@ void boundary3d(int scaling) {
     const double W = scaling ? t.xmax : std::trunc(static_cast<double>(t.xmax) * xsize);
     const double Hh = scaling ? t.ymax : std::trunc(static_cast<double>(t.ymax) * ysize);
     const int64_t left = 2 * h + ht;
-    const int64_t right = static_cast<int64_t>(std::min(W, DEV_LIMIT)) - 2 * h - ht;
+    picture_width = static_cast<int64_t>(std::min(W, DEV_LIMIT));
+    const int64_t right = picture_width - 2 * h - ht;
     const int64_t bot = (5 * v) / 2 + 1;
     const int64_t top = static_cast<int64_t>(std::min(Hh, DEV_LIMIT)) - (5 * v) / 2 - 1;
     if (right <= left || top <= bot)
@@ -238,14 +254,15 @@ void xytick(bool is_x, double place, const std::string *format, double spacing, 
     }
     const std::string text = is_x ? tic_text(format, xformat, place, is_log_x, base_log_x)
                                   : tic_text(format, yformat, place, is_log_y, base_log_y);
+    int64_t start = ax;
     if (std::fabs(ux) < 0.001) {
-        if (!current_term().justify_text(1)) ax -= len_of(text) * H() / 2;
+        if (!current_term().justify_text(1)) start -= len_of(text) * H() / 2;
     } else if (ux > 0) {
-        if (!current_term().justify_text(2)) ax -= len_of(text) * H();
+        if (!current_term().justify_text(2)) start -= len_of(text) * H();
     } else {
         current_term().justify_text(0);
     }
-    clip_put_text(ax, ay, text);
+    area_text(ax, ay, start, text);
 }
 
 // Places of ztick are not range-tested: the z axis line ends at the last tic.
@@ -265,8 +282,9 @@ void ztick(double place, const std::string *format, double spacing, double ticsc
         ax = bx - 2 * L;
     }
     const std::string text = tic_text(format, zformat, place, is_log_z, base_log_z);
-    if (!current_term().justify_text(2)) ax -= (len_of(text) + 1) * H();
-    clip_put_text(ax, by, text);
+    int64_t start = ax;
+    if (!current_term().justify_text(2)) start -= (len_of(text) + 1) * H();
+    area_text(ax, by, start, text);
 }
 
 struct axis_view {
@@ -523,8 +541,9 @@ void axis_label(const std::string &text, double x, double y, double z, int xoff,
     map3d_xy(x, y, z, &X, &Y);
     X += xoff * H();
     Y += yoff * V();
-    if (!current_term().justify_text(1)) X -= len_of(text) * H() / 2;
-    clip_put_text(X, Y, text);
+    int64_t start = X;
+    if (!current_term().justify_text(1)) start -= len_of(text) * H() / 2;
+    area_text(X, Y, start, text);
 }
 
 void draw_bottom_grid(const surface_plot *plot, double z_lo, double z_hi) {
@@ -734,8 +753,9 @@ void key_text(int kx, int ky, const std::string &s) {
     if (current_term().justify_text(2)) {
         put_text(kx, ky, s);
     } else {
+        // Written where it fits, even across the plot area's left edge.
         const int64_t sx = int64_t{kx} - int64_t{len_of(s)} * H();
-        if (sx >= xleft && sx <= xright) put_text(sx, ky, s);
+        if (sx >= 0) put_text(sx, ky, s);
     }
 }
 
@@ -877,7 +897,9 @@ void draw_3dplot(surface_plot *plots, int pcount, double x_min, double x_max, do
     if (!title.empty()) {
         int64_t x = (int64_t{xleft} + xright) / 2 + int64_t{title_xoffset} * H();
         const int64_t y = int64_t{ytop} + int64_t{title_yoffset} * V() + V();
-        if (!t.justify_text(1)) x -= int64_t{len_of(title)} * H() / 2;
+        if (!t.justify_text(1))
+            x = text_start_within(x - int64_t{len_of(title)} * H() / 2, len_of(title),
+                                  picture_width);
         put_text(x, y, title);
     }
     if (timedate) {

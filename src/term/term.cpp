@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -650,6 +650,12 @@ void UNKNOWN_null(unsigned int, unsigned int, unsigned int, unsigned int, int) {
 int null_scale(double, double) { return 0; }
 int null_text_angle(int) { return 0; }
 int null_justify_text(int) { return 0; }
+
+long long text_start_within(long long start, long long count, long long width) {
+    const long long w = count * static_cast<long long>(current_term().h_char);
+    if (w >= width) return 0;
+    return std::clamp(start, 0LL, width - w);
+}
 
 void do_point(unsigned int x_, unsigned int y_, int number) {
     const term_entry &t = current_term();

@@ -130,6 +130,9 @@ void UNKNOWN_null(unsigned int sx, unsigned int sy, unsigned int ex, unsigned in
 int null_scale(double x, double y);
 int null_text_angle(int angle);
 int null_justify_text(int mode);
+// Where a text of COUNT characters that the terminal cannot justify starts so that it lies
+// within a picture WIDTH wide: START moved just enough, or the left edge when it is wider.
+long long text_start_within(long long start, long long count, long long width);
 void do_point(unsigned int x, unsigned int y, int number);
 void line_and_point(unsigned int x, unsigned int y, int number);
 void do_arrow(unsigned int sx, unsigned int sy, unsigned int ex, unsigned int ey, int head);

@@ -324,6 +324,40 @@ TEST_F(TextPlacement, TitlesLabelsTicsKeyAndDateFollowTheTerminalsAbilities) {
     }
 }
 
+// On a terminal that cannot justify, a title that fits the 1000-unit picture is written whole:
+// one that would run off the right edge ends on it. A key entry is written where it starts
+// within the picture, even left of the plot area (xleft 80, no y label), and not when it
+// would start left of the picture. The title is centred on (80 + 972) / 2 = 526, the key ends at
+// 914 as above.
+TEST_F(TextPlacement, TextsThatFitThePictureAreWrittenWhole) {
+    struct text_case {
+        int title_chars, key_chars;
+        unsigned title_x, key_x;
+    };
+    const text_case cases[] = {
+        {98, 85, 1000 - 980, 914 - 850},  // the title would end at 1016
+        {90, 95, 526 - 450, 0},           // no key: it would start at -36
+    };
+    log_rotates = true;
+    log_justifies = false;
+    for (const auto &c : cases) {
+        placed.clear();
+        title = std::string(static_cast<size_t>(c.title_chars), 'T');
+        cp->title = std::string(static_cast<size_t>(c.key_chars), 'k');
+        key = -1;
+        do_plot(cp.get(), 1, 0, 10, 0, 8);
+        const placed_text *t = find(title), *k = find(*cp->title);
+        ASSERT_NE(t, nullptr) << c.title_chars;
+        EXPECT_EQ(t->x, c.title_x);
+        if (c.key_chars * 10 > 914) {
+            EXPECT_EQ(k, nullptr);
+        } else {
+            ASSERT_NE(k, nullptr) << c.key_chars;
+            EXPECT_EQ(k->x, c.key_x);
+        }
+    }
+}
+
 // Widths count characters: on a terminal that cannot justify, UTF-8 texts are centred and
 // right-aligned by their characters, not their bytes. Geometry of the second case above:
 // the title "Tä°" (3 characters, 5 bytes) at 536 - 30/2, the key "äöüß" (4, 8 bytes) at

@@ -512,3 +512,48 @@ TEST_F(Renderer3d, LabelledContourLevelsTakeTheNextLineTypes) {
 }
 
 }  // namespace
+
+namespace {
+
+int justify_all(int) { return 1; }
+
+// The texts a picture writes, with where each starts.
+std::vector<std::pair<std::string, int>> picture_texts() {
+    std::vector<std::pair<std::string, int>> r;
+    for (auto &e : events)
+        if (e[0] == 'T') {
+            const size_t a = e.find(' ', 2), b = e.find(' ', a + 1);
+            r.emplace_back(e.substr(b + 1), std::stoi(e.substr(2, a - 2)));
+        }
+    return r;
+}
+
+// Whether a tic label is written goes by its place: a terminal that cannot justify, whose
+// labels start left of their places and so left of the plot area, writes the same labels as
+// one that can, each starting within the picture.
+TEST_F(Renderer3d, LabelsThatCannotBeJustifiedAreWrittenByTheirPlace) {
+    picture_settings keep;
+    surface_rot_x = 60;
+    surface_rot_z = 30;
+    surface_scale = 1;
+    xtics = ytics = ztics = true;
+    term_tbl[0].h_char = 20;  // wide characters, as on a small raster
+    auto sp = square_surface(-100, 0, 0, 100);
+    auto texts_of = [&](int (*justify)(int)) {
+        term_tbl[0].justify_text = justify;
+        events.clear();
+        draw_3dplot(sp.get(), 1, -0.25, 0.25, -0.25, 0.25, -100, 100);
+        std::vector<std::string> r;
+        for (auto &[text, x] : picture_texts()) {
+            EXPECT_GE(x, 0) << text;
+            EXPECT_LE(x + 20 * static_cast<int>(text.size()), 1000) << text;
+            r.push_back(text);
+        }
+        return r;
+    };
+    const auto justified = texts_of(justify_all);
+    EXPECT_NE(std::find(justified.begin(), justified.end(), "-100"), justified.end());
+    EXPECT_EQ(texts_of(rec_justify), justified);
+}
+
+}  // namespace
