@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "core/utf8.h"
 #include "core/util.h"
 #include "term/bitmap.h"
 #include "term/term.h"
@@ -567,7 +568,11 @@ void HPLJIIlinetype(int linetype) {
     b_maskcount = 0;
 }
 
-void HPLJIIput_text(unsigned int x, unsigned int y, const char *str) {
+void HPLJIIput_text(unsigned int x, unsigned int y, const char *in) {
+    // One byte per character, as the renderer measured it: UTF-8 text becomes Latin-1 ("?"
+    // for what Latin-1 lacks).
+    const std::string text = utf8_to_latin1(in);
+    const char *str = text.c_str();
     const long long v = (300 / hplj_dpp) / 6, h = (300 / hplj_dpp) / 10;
     if (b_angle == 0) {
         hplj_place(x, static_cast<long long>(y) - v / 5);
@@ -576,7 +581,7 @@ void HPLJIIput_text(unsigned int x, unsigned int y, const char *str) {
         return;
     }
     // Turned text is printed upright, one character below the other.
-    long long len = static_cast<long long>(std::strlen(str));
+    long long len = static_cast<long long>(text.size());
     long long py = static_cast<long long>(y) + (h - 2 * v) / 2 + ((v + h) * len) / 2;
     for (const char *p = str; *p; ++p, py -= v) hplj_putc(x, py, *p);
 }

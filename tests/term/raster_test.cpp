@@ -403,6 +403,14 @@ TEST_F(RasterTest, laserjet_places_printer_texts_and_sends_raster_lines) {
         cur().put_text(100, 200, "A\033E");  // an escape in a label must not reach the printer
         cur().text_angle(1);
         cur().put_text(50, 200, "ab");
+        // UTF-8 labels reach the printer in its Latin-1 symbol set (0N), one byte per
+        // character, and are measured in characters when turned.
+        cur().text_angle(0);
+        cur().put_text(100, 300, "\xc3\xa9\xe2\x82\xac");
+        cur().text_angle(1);
+        cur().put_text(50, 300,
+                       "\xc3\xa4"
+                       "b");
         cur().text_angle(0);
         cur().linetype(-2);
         dot(0, 479);
@@ -414,6 +422,10 @@ TEST_F(RasterTest, laserjet_places_printer_texts_and_sends_raster_lines) {
     // Turned: 200 + (7 - 24)/2 + (19 x 2)/2 = 211, then 12 lower.
     ASSERT_TRUE(r.take(esc("&f1S") + esc("&f0S") + esc("*p+200x+1072Y") + "a"));
     ASSERT_TRUE(r.take(esc("&f1S") + esc("&f0S") + esc("*p+200x+1120Y") + "b"));
+    // y 300 - 2 = 298: 181 x 4 = 724; turned: 300 - 8 + 19 = 311, then 299.
+    ASSERT_TRUE(r.take(esc("&f1S") + esc("&f0S") + esc("*p+400x+724Y") + "\xe9?"));
+    ASSERT_TRUE(r.take(esc("&f1S") + esc("&f0S") + esc("*p+200x+672Y") + "\xe4"));
+    ASSERT_TRUE(r.take(esc("&f1S") + esc("&f0S") + esc("*p+200x+720Y") + "b"));
     ASSERT_TRUE(r.take(esc("*t75R") + esc("&f1S") + esc("*r1A")));
     for (int line = 0; line < 480; line++) {
         ASSERT_TRUE(r.take(esc("*b0m60W"))) << line;
