@@ -193,10 +193,23 @@ inline void set_sample(udf_entry *fn, const double *x, const double *y, int i) {
     if (y) set_complex(&fn->params[1], y[i], 0.0);
 }
 
+// The longest run done operator by operator.
+constexpr int VRUN = 256;
+
+bool vector_samples(const action_table *at, udf_entry *fn, const double *x, const double *y, int m,
+                    num_value *out, bool *undef);
+
 }  // namespace
 
 void evaluate_samples(const action_table *at, udf_entry *fn, const double *x, const double *y,
                       int n, num_value *out, bool *undef) {
+    if (n > VRUN) {
+        for (int i = 0; i < n; i += VRUN)
+            evaluate_samples(at, fn, x + i, y ? y + i : nullptr, std::min(VRUN, n - i), out + i,
+                             undef + i);
+        return;
+    }
+    if (vector_samples(at, fn, x, y, n, out, undef)) return;
     seen_tables seen;
     bool clean = !has_side_effect(at, seen);
     if (clean) {
@@ -675,3 +688,307 @@ int f_factorial(argument *) {
     push_complex(p, 0.0);
     return 1;
 }
+
+// ---- runs of samples, one operator at a time ----
+//
+// A run of samples is evaluated operator by operator over all its samples at once, so the
+// cost of decoding an operator is shared by the run and the arithmetic runs in plain loops.
+// Every sample gets the very operations a single evaluation would do, in the same order, so
+// each result is the same to the bit. Only straight-line tables qualify (no jumps, no
+// rand(), no recursion, calls at most four deep); a value's kind is the same for every
+// sample of a run (the dummies are all complex), and an operator that would make it differ
+// abandons the run, which is then evaluated sample by sample.
+namespace {
+
+constexpr int VCALL_DEPTH = 4;
+
+struct vslot {
+    int kind;
+    int32_t ival[VRUN];
+    double re[VRUN];
+    double im[VRUN];
+};
+
+// Static: half a megabyte that only a run touches (and only as deep as its table goes).
+vslot vstack[EVAL_STACK_DEPTH];
+vslot vparams[VCALL_DEPTH + 1][DUMMY_LIMIT];
+bool vundef[VRUN];
+
+struct vframe {
+    const udf_entry *fn;
+    bool is_vector[DUMMY_LIMIT];  // else the parameter's value is udf->params (the same for all)
+    vslot *params;
+    const vframe *outer;
+};
+
+bool vector_table(const action_table *at, int depth, const udf_entry **chain) {
+    for (int i = 0; i < at->count; i++) {
+        const action_entry &x = at->entries[static_cast<size_t>(i)];
+        const action_entry *prev = i > 0 ? &at->entries[static_cast<size_t>(i - 1)] : nullptr;
+        const bool after_int_constant =
+            prev && prev->op == OP_PUSHC && prev->arg.constant.kind == NUM_INT;
+        if (x.op >= OP_JUMP && x.op <= OP_JTERN) return false;
+        if (ft[x.op].func == f_rand) return false;
+        if (x.op == OP_PUSHD && !(after_int_constant && prev->arg.constant.ival >= 0 &&
+                                  prev->arg.constant.ival < DUMMY_LIMIT))
+            return false;
+        if (x.op == OP_CALL || x.op == OP_CALLN) {
+            const udf_entry *f = x.arg.fn;
+            if (!f->code || depth >= VCALL_DEPTH) return false;
+            if (x.op == OP_CALLN && !after_int_constant) return false;
+            for (int k = 0; k <= depth; k++)
+                if (chain[k] == f) return false;
+            chain[depth + 1] = f;
+            if (!vector_table(f->code.get(), depth + 1, chain)) return false;
+        }
+    }
+    return true;
+}
+
+void fill_uniform(vslot &s, const num_value &v, int m) {
+    s.kind = v.kind;
+    for (int i = 0; i < m; i++) {
+        s.ival[i] = v.ival;
+        s.re[i] = v.re;
+        s.im[i] = v.im;
+    }
+}
+
+void copy_slot(vslot &to, const vslot &from, int m) {
+    to.kind = from.kind;
+    std::copy_n(from.ival, m, to.ival);
+    std::copy_n(from.re, m, to.re);
+    std::copy_n(from.im, m, to.im);
+}
+
+vslot &vpush(int &sp) {
+    if (sp >= EVAL_STACK_DEPTH - 1) [[unlikely]]
+        overflow_at(sp);
+    return vstack[++sp];
+}
+
+void vparam(int &sp, const vframe *fr, const udf_entry *fn, int k, int m) {
+    for (; fr; fr = fr->outer)
+        if (fr->fn == fn) break;
+    vslot &s = vpush(sp);
+    if (fr && fr->is_vector[k])
+        copy_slot(s, fr->params[k], m);
+    else
+        fill_uniform(s, fn->params[k], m);
+}
+
+// a op b into a, sample by sample, as plus_into and its kin do it.
+void vbinary(int op, vslot &a, const vslot &b, int m) {
+    if (a.kind == NUM_INT && b.kind == NUM_INT) {
+        for (int i = 0; i < m; i++) {
+            const uint32_t x = as_u(a.ival[i]), y = as_u(b.ival[i]);
+            switch (op) {
+            case OP_PLUS: a.ival[i] = wrap(x + y); break;
+            case OP_MINUS: a.ival[i] = wrap(x - y); break;
+            case OP_MULT: a.ival[i] = wrap(x * y); break;
+            default:
+                if (b.ival[i] == 0 || (a.ival[i] == INT32_MIN && b.ival[i] == -1)) {
+                    vundef[i] = true;
+                    a.ival[i] = 0;
+                } else {
+                    a.ival[i] = a.ival[i] / b.ival[i];
+                }
+            }
+        }
+        return;
+    }
+    const bool a_int = a.kind == NUM_INT, b_int = b.kind == NUM_INT;
+    for (int i = 0; i < m; i++) {
+        const double ar = a_int ? double(a.ival[i]) : a.re[i], ai = a_int ? 0.0 : a.im[i];
+        const double br = b_int ? double(b.ival[i]) : b.re[i], bi = b_int ? 0.0 : b.im[i];
+        double r, s;
+        switch (op) {
+        case OP_PLUS:
+            r = ar + br;
+            s = ai + bi;
+            break;
+        case OP_MINUS:
+            r = ar - br;
+            s = ai - bi;
+            break;
+        case OP_MULT:
+            r = ar * br - ai * bi;
+            s = ar * bi + ai * br;
+            break;
+        default:
+            if (bi == 0.0) {
+                if (br == 0.0) {
+                    vundef[i] = true;
+                    r = s = 0.0;
+                } else {
+                    r = ar / br;
+                    s = ai / br;
+                }
+            } else {
+                cplx_result q = complex_divide(ar, ai, br, bi);
+                r = q.re;
+                s = q.im;
+            }
+        }
+        a.ival[i] = 0;
+        a.re[i] = r;
+        a.im[i] = s;
+    }
+    a.kind = NUM_CMPLX;
+}
+
+// Any other operator, through its handler, one sample at a time on the real stack. False
+// when the samples' results differ in kind or in stack depth.
+bool vgeneric(const action_entry &x, int &sp, int m) {
+    int new_sp = -2;
+    int kind = -1;
+    for (int i = 0; i < m; i++) {
+        for (int d = 0; d <= sp; d++) {
+            num_value &v = stack[d];
+            v.kind = vstack[d].kind;
+            v.ival = vstack[d].ival[i];
+            v.re = vstack[d].re[i];
+            TRELVIX_PART_FENCE();
+            v.im = vstack[d].im[i];
+        }
+        s_p = sp;
+        undefined = false;
+        ft[x.op].func(const_cast<argument *>(&x.arg));
+        if (undefined) vundef[i] = true;
+        if (i == 0) {
+            new_sp = s_p;
+            if (new_sp < 0) return false;
+            kind = stack[new_sp].kind;
+        } else if (s_p != new_sp || stack[new_sp].kind != kind) {
+            return false;
+        }
+        const num_value &r = stack[new_sp];
+        vstack[new_sp].ival[i] = r.ival;
+        vstack[new_sp].re[i] = r.re;
+        vstack[new_sp].im[i] = r.im;
+    }
+    vstack[new_sp].kind = kind;
+    sp = new_sp;
+    return true;
+}
+
+bool vexec(const action_table *at, const vframe *fr, int &sp, int m, int depth) {
+    for (int i = 0; i < at->count; i++) {
+        const action_entry &x = at->entries[static_cast<size_t>(i)];
+        switch (x.op) {
+        case OP_PUSH:
+            if (x.arg.var->is_undefined) undefined_variable(x.arg.var, sp);
+            fill_uniform(vpush(sp), x.arg.var->value, m);
+            break;
+        case OP_PUSHC: fill_uniform(vpush(sp), x.arg.constant, m); break;
+        case OP_PUSHD1: vparam(sp, fr, x.arg.fn, 0, m); break;
+        case OP_PUSHD2: vparam(sp, fr, x.arg.fn, 1, m); break;
+        case OP_PUSHD: {
+            // The index is the constant pushed just before: it gives way to the parameter.
+            if (sp < 0) underflow_at(sp);
+            const int k = vstack[sp].ival[0];
+            --sp;
+            vparam(sp, fr, x.arg.fn, k, m);
+            break;
+        }
+        case OP_UMINUS: {
+            if (sp < 0) underflow_at(sp);
+            vslot &a = vstack[sp];
+            if (a.kind == NUM_INT) {
+                for (int k = 0; k < m; k++) a.ival[k] = wrap(0u - as_u(a.ival[k]));
+            } else {
+                for (int k = 0; k < m; k++) {
+                    a.ival[k] = 0;
+                    a.re[k] = -a.re[k];
+                    a.im[k] = -a.im[k];
+                }
+            }
+            break;
+        }
+        case OP_PLUS:
+        case OP_MINUS:
+        case OP_MULT:
+        case OP_DIV:
+            if (sp < 1) underflow_at(sp);
+            --sp;
+            vbinary(x.op, vstack[sp], vstack[sp + 1], m);
+            break;
+        case OP_CALL:
+        case OP_CALLN: {
+            if (interrupt_pending) [[unlikely]]
+                check_interrupt();
+            if (call_depth + depth >= CALL_DEPTH_LIMIT)
+                int_error("recursion depth exceeded", WITHOUT_CARET);
+            vframe callee{x.arg.fn, {}, vparams[depth + 1], fr};
+            int n = 1;
+            if (x.op == OP_CALLN) {
+                if (sp < 0) underflow_at(sp);
+                n = vstack[sp].kind == NUM_INT ? vstack[sp].ival[0] : 0;
+                --sp;
+            }
+            const int set = n < 0 ? 0 : n < DUMMY_LIMIT ? n : DUMMY_LIMIT;
+            for (int k = DUMMY_LIMIT; k < n; k++) {  // arguments without a parameter
+                if (sp < 0) underflow_at(sp);
+                --sp;
+            }
+            for (int k = set - 1; k >= 0; k--) {
+                if (sp < 0) underflow_at(sp);
+                copy_slot(callee.params[k], vstack[sp--], m);
+                callee.is_vector[k] = true;
+            }
+            if (!vexec(x.arg.fn->code.get(), &callee, sp, m, depth + 1)) return false;
+            break;
+        }
+        default:
+            if (!vgeneric(x, sp, m)) return false;
+        }
+    }
+    return true;
+}
+
+// The run done operator by operator; false (nothing decided) when it does not qualify.
+bool vector_samples(const action_table *at, udf_entry *fn, const double *x, const double *y, int m,
+                    num_value *out, bool *undef) {
+    if (m <= 0 || m > VRUN) return false;
+    const udf_entry *chain[VCALL_DEPTH + 1] = {fn};
+    if (!vector_table(at, 0, chain)) return false;
+    vframe top{fn, {}, vparams[0], nullptr};
+    for (int i = 0; i < m; i++) {
+        top.params[0].re[i] = x[i];
+        if (y) top.params[1].re[i] = y[i];
+    }
+    for (int k = 0; k < (y ? 2 : 1); k++) {
+        vslot &p = top.params[k];
+        p.kind = NUM_CMPLX;
+        std::fill_n(p.ival, m, 0);
+        std::fill_n(p.im, m, 0.0);
+        top.is_vector[k] = true;
+    }
+    std::fill_n(vundef, m, false);
+    int *err = &errno;
+    *err = 0;
+    start_clean();
+    int sp = -1;
+    if (!vexec(at, &top, sp, m, 0) || sp != 0) return false;
+    if (*err != 0 || fault_flags()) {
+        clear_fault_flags();
+        return false;
+    }
+    const vslot &r = vstack[0];
+    for (int i = 0; i < m; i++) {
+        num_value &v = out[i];
+        v.kind = r.kind;
+        v.ival = r.ival[i];
+        v.re = r.re[i];
+        v.im = r.im[i];
+        const double re = re_of(&v);
+        undef[i] = vundef[i] || re > RESULT_LIMIT || re < -RESULT_LIMIT;
+    }
+    // As after single evaluations: the dummies hold the last sample, the stack is empty.
+    set_sample(fn, x, y, m - 1);
+    undefined = vundef[m - 1];
+    reset_stack();
+    return true;
+}
+
+}  // namespace

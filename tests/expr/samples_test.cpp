@@ -31,16 +31,23 @@ bool same(const num_value &a, const num_value &b) {
 
 TEST(Samples, RunsMatchSingleEvaluations) {
     define_function("g", {"a", "b"}, "a/b + b**a");
+    define_function("h", {"a"}, "-a*a/(a-1)");
+    define_function("k", {"a", "b", "c"}, "h(a)*b - c + g(c, a)");
     const char *exprs[] = {
-        "x*x+2*x+1",             // clean
-        "log(x)",                // EDOM / divide by zero in some samples only
-        "exp(x*100)",            // overflow in the last samples
-        "1/(exp(x)*1e306)",      // an overflow that only the status flags show: 1/inf = 0
-        "1/x",                   // the operator's own undefined result at x = 0
-        "g(x, y)",               // a user function
-        "int(x)/(int(x)-1)",     // integer division by zero where int(x) = 1: no flag
-        "sqrt(x)*y-x/3",         // complex results
-        "x > 3 ? 1e38*x*x : x",  // the result limit
+        "x*x+2*x+1",                      // clean
+        "log(x)",                         // EDOM / divide by zero in some samples only
+        "exp(x*100)",                     // overflow in the last samples
+        "1/(exp(x)*1e306)",               // an overflow that only the status flags show: 1/inf = 0
+        "1/x",                            // the operator's own undefined result at x = 0
+        "g(x, y)",                        // a user function
+        "int(x)/(int(x)-1)",              // integer division by zero where int(x) = 1: no flag
+        "sqrt(x)*y-x/3",                  // complex results
+        "sqrt(x)*sqrt(y-x)/sqrt(y)",      // products and quotients of complex values
+        "x > 3 ? 1e38*x*x : x",           // the result limit
+        "h(x) + k(y, x, 2)",              // calls, nested, with the third parameter
+        "int(x)*3 - int(x)/2 + -int(y)",  // integer values per sample
+        "(x > 1) + x**2 - abs(x)*y",      // operators done through their handlers
+        "1e38*x*x*x",                     // beyond the result limit in some samples
     };
     udf_entry fn;
     std::vector<double> xs, ys;
@@ -67,7 +74,9 @@ TEST(Samples, RunsMatchSingleEvaluations) {
         }
         // The faulting cases are undefined in some samples only: the run is redone.
         const bool clean = std::strcmp(text, exprs[0]) == 0 || std::strcmp(text, "g(x, y)") == 0 ||
-                           std::strcmp(text, "sqrt(x)*y-x/3") == 0;
+                           std::strcmp(text, "sqrt(x)*y-x/3") == 0 ||
+                           std::strstr(text, "sqrt(y-x)") || std::strstr(text, "int(x)*3") ||
+                           std::strstr(text, "abs(x)");
         if (!clean) { EXPECT_TRUE(undefined_count > 0 && undefined_count < n) << text; }
     }
 }
