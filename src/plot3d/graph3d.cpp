@@ -59,15 +59,16 @@ void put_text(int64_t x, int64_t y, const std::string &s) {
 int64_t picture_width = 0;
 
 // A text placed at (x, y), written when that place lies in the plot area. A terminal that
-// cannot justify has it start at START, left of its place and maybe of the area: it is
-// written all the same where it starts within the picture.
+// cannot justify has it start at START, left of its place and maybe of the area or the
+// picture: it is written all the same, moved in to lie within the picture (START keeps a
+// character's gap to the tic, which the move may take).
 void area_text(int x, int y, int64_t start, const std::string &text) {
     if (start == x) {
         clip_put_text(x, y, text);
         return;
     }
-    if (clip_point(x, y) || start < 0) return;
-    put_text(start, y, text);
+    if (clip_point(x, y)) return;
+    put_text(text_start_within(start, len_of(text), picture_width), y, text);
 }
 
 [[noreturn]] void render_error(const std::string &msg) {

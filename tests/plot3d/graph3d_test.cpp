@@ -537,23 +537,27 @@ TEST_F(Renderer3d, LabelsThatCannotBeJustifiedAreWrittenByTheirPlace) {
     surface_rot_z = 30;
     surface_scale = 1;
     xtics = ytics = ztics = true;
-    term_tbl[0].h_char = 20;  // wide characters, as on a small raster
     auto sp = square_surface(-100, 0, 0, 100);
-    auto texts_of = [&](int (*justify)(int)) {
-        term_tbl[0].justify_text = justify;
-        events.clear();
-        draw_3dplot(sp.get(), 1, -0.25, 0.25, -0.25, 0.25, -100, 100);
-        std::vector<std::string> r;
-        for (auto &[text, x] : picture_texts()) {
-            EXPECT_GE(x, 0) << text;
-            EXPECT_LE(x + 20 * static_cast<int>(text.size()), 1000) << text;
-            r.push_back(text);
-        }
-        return r;
-    };
-    const auto justified = texts_of(justify_all);
-    EXPECT_NE(std::find(justified.begin(), justified.end(), "-100"), justified.end());
-    EXPECT_EQ(texts_of(rec_justify), justified);
+    // Wide characters, as on a small raster: with 30 the z labels would start left of 0.
+    for (int h : {20, 30}) {
+        SCOPED_TRACE(h);
+        term_tbl[0].h_char = static_cast<unsigned>(h);
+        auto texts_of = [&](int (*justify)(int)) {
+            term_tbl[0].justify_text = justify;
+            events.clear();
+            draw_3dplot(sp.get(), 1, -0.25, 0.25, -0.25, 0.25, -100, 100);
+            std::vector<std::string> r;
+            for (auto &[text, x] : picture_texts()) {
+                EXPECT_GE(x, 0) << text;
+                EXPECT_LE(x + h * static_cast<int>(text.size()), 1000) << text;
+                r.push_back(text);
+            }
+            return r;
+        };
+        const auto justified = texts_of(justify_all);
+        EXPECT_NE(std::find(justified.begin(), justified.end(), "-100"), justified.end());
+        EXPECT_EQ(texts_of(rec_justify), justified);
+    }
 }
 
 }  // namespace
