@@ -44,6 +44,8 @@ void grid_nongrid_data(surface_plot *this_plot) {
     for (const iso_curve *ic = this_plot->iso_curves.get(); ic; ic = ic->next.get()) {
         for (int k = 0; k < ic->count; k++) {
             const plot_point &p = ic->points[static_cast<size_t>(k)];
+            // A point whose line had a missing value takes no part in the grid.
+            if (p.state == undefined_point) continue;
             if (!any) {
                 x_min = x_max = p.x;
                 y_min = y_max = p.y;
@@ -70,6 +72,7 @@ void grid_nongrid_data(surface_plot *this_plot) {
             for (const iso_curve *dc = this_plot->iso_curves.get(); dc; dc = dc->next.get()) {
                 for (int k = 0; k < dc->count; k++) {
                     const plot_point &p = dc->points[static_cast<size_t>(k)];
+                    if (p.state == undefined_point) continue;
                     const double d = distance_measure(std::fabs(p.x - x), std::fabs(p.y - y),
                                                       dgrid3d_norm_value);
                     // A coinciding point dominates; a nearly coinciding one must not reach
