@@ -497,6 +497,11 @@ int PSLATEX_scale(double xs, double ys) {
 }
 
 void PSLATEX_graphics() {
+    // The picture is half a PostScript page but the tic length was not halved with it: in 3D
+    // the tic labels, four tic lengths out, ran into the axis labels. Half the length keeps
+    // the page's proportions there; 2D pictures keep theirs as they were.
+    constexpr unsigned tic = 63;
+    current_term().h_tic = current_term().v_tic = is_3d_plot ? tic / 2 : tic;
     std::fprintf(outfile, "\\begin{picture}(%u,%u)(0,0)\n", current_term().xmax,
                  current_term().ymax);
     std::fputs("\\special{\"\n", outfile);
