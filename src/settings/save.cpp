@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -61,6 +62,16 @@ void write_variables(FILE *fp) {
     }
 }
 
+// The shortest form (of at least the six digits of %g) that reads back as v: show derives
+// the end of a series from its start and step, which must come back exactly.
+std::string exact_real(double v) {
+    for (int digits = 6; digits < 17; digits++) {
+        std::string text = strprintf("%.*g", digits, v);
+        if (std::strtod(text.c_str(), nullptr) == v) return text;
+    }
+    return strprintf("%.17g", v);
+}
+
 void save_levels(FILE *fp) {
     fputs("set cntrparam levels ", fp);
     switch (levels_kind) {
@@ -70,15 +81,20 @@ void save_levels(FILE *fp) {
         // last level itself would often come back one short.
         double steps = contour_levels + (contour_levels < 0 ? -0.5 : 0.5);
         double end = levels_list[0] + levels_list[1] * steps;
-        // An end that no expression can give (beyond the evaluator's limit) would load as
-        // "undefined value": the count is then set first and the series keeps it.
-        if (!(std::fabs(end) <= RESULT_LIMIT)) {
+        // The count as loading will compute it from the printed numbers. Where an end gives
+        // it back no longer (one beyond the evaluator's limit would even load as "undefined
+        // value", one far from the start loses the step in rounding), the count is set
+        // first and the series keeps it.
+        const std::string a = exact_real(levels_list[0]), b = exact_real(levels_list[1]),
+                          e = strprintf("%g", end);
+        const double start = std::strtod(a.c_str(), nullptr), incr = std::strtod(b.c_str(), nullptr);
+        const double back = std::trunc((std::strtod(e.c_str(), nullptr) - start) / incr);
+        if (!(std::fabs(end) <= RESULT_LIMIT) || back != double(contour_levels)) {
             fprintf(fp, "auto %s\n", saved_int(contour_levels).c_str());
-            fprintf(fp, "set cntrparam levels incremental %g,%g\n", levels_list[0],
-                    levels_list[1]);
+            fprintf(fp, "set cntrparam levels incremental %s,%s\n", a.c_str(), b.c_str());
             break;
         }
-        fprintf(fp, "incremental %g,%g,%g\n", levels_list[0], levels_list[1], end);
+        fprintf(fp, "incremental %s,%s,%s\n", a.c_str(), b.c_str(), e.c_str());
         break;
     }
     case 2: {

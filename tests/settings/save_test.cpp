@@ -181,6 +181,11 @@ TEST_F(SaveAfterFailures, RefusedTerminalsExtremeNumbersAndWidenedRanges) {
         // Values beyond what an expression gives: the end of a series, a widened range.
         "set contour\nset cntrparam levels incremental 1e38,1e38",
         "set contour\nset cntrparam levels incremental -1.7e38,-1e38",
+        // A step that %g would round, from which show computes the end.
+        "set contour\nset cntrparam levels auto -300\nset cntrparam levels incremental "
+        "-3.25,123456.789",
+        // An end so far from the start that the step is lost in it.
+        "set contour\nset cntrparam levels auto 7\nset cntrparam levels incremental -1.7e38,1e-30",
         "set terminal dumb\nset output '/dev/null'\nplot 1.7e38",
         "set terminal dumb\nset output '/dev/null'\nplot -1.7e38",
         "set terminal dumb\nset output '/dev/null'\nset xrange [-1.7e38:1.7e38]\nsplot 1.7e38",
