@@ -204,6 +204,189 @@ int scan_data_line(const data_format &fmt, const char *line, float values[5]) {
     return n;
 }
 
+namespace {
+
+// The options of a data item after its file name: "thru", and "using" with its columns and
+// read format.
+struct data_options {
+    int col[5] = {1, 2, 3, 4, 5};  // -1 unused, 0 the line counter
+    bool using_given = false;
+    bool have_format = false;
+    data_format format;
+};
+
+data_options parse_data_options() {
+    data_options o;
+    ydata_func.code.reset();
+    if (almost_equals(c_token, "thru$")) {
+        c_token++;
+        dummy_func = &ydata_func;
+        ydata_func.code = perm_at();
+        dummy_func = nullptr;
+    }
+    if (almost_equals(c_token, "u$sing")) {
+        c_token++;
+        if (!END_OF_COMMAND() && !isstring(c_token)) {
+            o.using_given = true;
+            for (int &c : o.col) c = -1;
+            o.col[0] = o.col[1] = column_value("column number");
+            int given = 1;
+            while (equals(c_token, ":") && given < 5) {
+                c_token++;
+                o.col[given] = column_value("column number");
+                given++;
+            }
+            if (given == 1) o.col[0] = 1;
+        }
+        if (!END_OF_COMMAND() && isstring(c_token)) {
+            std::string why;
+            if (!check_data_format(token_unquoted(c_token), 5, &o.format, &why))
+                int_error(why, c_token);
+            o.have_format = true;
+            c_token++;
+        }
+    }
+    return o;
+}
+
+// Which fields a free-format line is read for: the sorted distinct field numbers, and for
+// each of the five roles its place in that list.
+struct field_plan {
+    int list[5] = {0, 0, 0, 0, 0};
+    int nlist = 0, maxcol = 0;
+    uint64_t wanted = 0;  // bit n: field n is read (fields below 64)
+    int pos[5];
+
+    explicit field_plan(const int (&col)[5]) {
+        for (int c : col)
+            if (c > 0 && std::find(list, list + nlist, c) == list + nlist) list[nlist++] = c;
+        for (int i = 1; i < nlist; i++)  // at most five entries: insertion sort
+            for (int j = i; j > 0 && list[j - 1] > list[j]; j--) std::swap(list[j - 1], list[j]);
+        if (nlist > 0) maxcol = list[nlist - 1];
+        for (int k = 0; k < nlist; k++)
+            if (list[k] < 64) wanted |= uint64_t(1) << list[k];
+        for (int k = 0; k < 5; k++) {
+            pos[k] = col[k];
+            if (col[k] > 0)
+                pos[k] = static_cast<int>(std::find(list, list + nlist, col[k]) - list) + 1;
+        }
+    }
+    bool reads(int field) const {
+        return field < 64 ? (wanted >> field) & 1
+                          : std::find(list, list + nlist, field) != list + nlist;
+    }
+};
+
+// Scans the planned fields of a free-format line and puts them into v in role order; returns
+// how many roles got a value. A field that is no number ends the scan and sets *bad; a
+// missing value keeps its place as NaN and sets *missing.
+int read_free_fields(std::string_view line, const field_plan &plan, int counter, double v[5],
+                     bool *bad, bool *missing) {
+    double field_value[5];
+    int converted = 0, field = 0;
+    const char *const end = line.data() + line.size();
+    field_walker fields(line.data(), end);
+    const char *start;
+    while (converted < plan.nlist && fields.next(&start)) {
+        field++;
+        const char *stop;
+        if (plan.reads(field)) {
+            const char c0 = *start;
+            if ((c0 >= '0' && c0 <= '9') || c0 == '.') {
+                field_value[converted++] = scan_field(start, end, &stop);
+            } else if (stop = fields.field_end(start);
+                       is_missing_field(std::string_view(start, size_t(stop - start)))) {
+                // Kept in its place, so no other value moves into its role.
+                field_value[converted++] = NAN;
+                *missing = true;
+            } else if (c0 == '-' || c0 == '+') {
+                field_value[converted++] = scan_field(start, end, &stop);
+            } else {
+                *bad = true;
+                break;
+            }
+        } else {
+            stop = fields.field_end(start);
+        }
+        fields.finish(stop);
+        if (field >= plan.maxcol) break;
+    }
+    int m = 0;
+    for (int k = 0; k < 5; k++) {
+        if (plan.pos[k] < 0) break;
+        if (plan.pos[k] == 0)
+            v[m++] = counter;
+        else if (plan.pos[k] <= converted)
+            v[m++] = field_value[plan.pos[k] - 1];
+        else
+            break;
+    }
+    return m;
+}
+
+// Reads a line through the user's format into v in role order; returns how many roles got
+// a value, setting *missing when one is not finite.
+int read_formatted_fields(const data_options &o, std::string_view line, int counter, double v[5],
+                          bool *missing) {
+    float f[5];
+    int n = scan_data_line(o.format, line.data(), f);
+    int m = 0;
+    for (int k = 0; k < 5; k++) {
+        if (o.col[k] < 0) break;
+        if (o.col[k] == 0)
+            v[m++] = counter;
+        else if (n >= o.col[k])
+            v[m++] = f[o.col[k] - 1];
+        else
+            break;
+        if (!std::isfinite(v[m - 1])) *missing = true;
+    }
+    return m;
+}
+
+// A point from m values in role order: y; x y; x y ydelta; x y ylow yhigh [width]. False for
+// any other count.
+bool store_values(curve_plot *cp, int index, const double v[5], int m, int counter) {
+    double x, y, ylow, yhigh, width = -1;
+    switch (m) {
+    case 1:
+        x = counter;
+        y = ylow = yhigh = v[0];
+        break;
+    case 2:
+        x = v[0];
+        y = ylow = yhigh = v[1];
+        break;
+    case 3:
+        x = v[0];
+        y = v[1];
+        ylow = v[1] - v[2];
+        yhigh = v[1] + v[2];
+        break;
+    case 4:
+    case 5:
+        x = v[0];
+        y = v[1];
+        ylow = v[2];
+        yhigh = v[3];
+        if (m == 5) width = v[4];
+        break;
+    default: return false;
+    }
+    store_point(cp, index, x, y, ylow, yhigh, width);
+    return true;
+}
+
+// A point that breaks the curve: undefined, keeping its x where one was read.
+void store_break(curve_plot *cp, int index, double x) {
+    plot_point &p = cp->points[static_cast<size_t>(index)];
+    p = plot_point{};
+    p.state = undefined_point;
+    if (!std::isnan(x) && !is_log_x && fits_float(x)) p.x = static_cast<float>(x);
+}
+
+}  // namespace
+
 void get_data(curve_plot *cp) {
     // Local, so that an error anywhere below closes the file on the way out.
     file_ptr data_fp;
@@ -221,59 +404,8 @@ void get_data(curve_plot *cp) {
     if (!data_fp) os_error("can't open data file", name_token);
     c_token++;
 
-    int col[5] = {1, 2, 3, 4, 5};
-    bool using_given = false;
-    bool have_format = false;
-    data_format format;
-
-    ydata_func.code.reset();
-    if (almost_equals(c_token, "thru$")) {
-        c_token++;
-        dummy_func = &ydata_func;
-        ydata_func.code = perm_at();
-        dummy_func = nullptr;
-    }
-    if (almost_equals(c_token, "u$sing")) {
-        c_token++;
-        if (!END_OF_COMMAND() && !isstring(c_token)) {
-            using_given = true;
-            for (int &c : col) c = -1;
-            col[0] = col[1] = column_value("column number");
-            int given = 1;
-            while (equals(c_token, ":") && given < 5) {
-                c_token++;
-                col[given] = column_value("column number");
-                given++;
-            }
-            if (given == 1) col[0] = 1;
-        }
-        if (!END_OF_COMMAND() && isstring(c_token)) {
-            std::string why;
-            if (!check_data_format(token_unquoted(c_token), 5, &format, &why)) {
-                data_fp.reset();
-                int_error(why, c_token);
-            }
-            have_format = true;
-            c_token++;
-        }
-    }
-
-    // Sorted distinct field numbers; each used column is read from its place in this list.
-    int list[5] = {0, 0, 0, 0, 0};
-    int nlist = 0, maxcol = 0;
-    for (int c : col)
-        if (c > 0 && std::find(list, list + nlist, c) == list + nlist) list[nlist++] = c;
-    for (int i = 1; i < nlist; i++)  // at most five entries: insertion sort
-        for (int j = i; j > 0 && list[j - 1] > list[j]; j--) std::swap(list[j - 1], list[j]);
-    if (nlist > 0) maxcol = list[nlist - 1];
-    uint64_t wanted = 0;  // bit n: field n is read (fields below 64)
-    for (int k = 0; k < nlist; k++)
-        if (list[k] < 64) wanted |= uint64_t(1) << list[k];
-    int pos[5];
-    for (int k = 0; k < 5; k++) {
-        pos[k] = col[k];
-        if (col[k] > 0) pos[k] = static_cast<int>(std::find(list, list + nlist, col[k]) - list) + 1;
-    }
+    const data_options opts = parse_data_options();
+    const field_plan plan(opts.col);
 
     // Until the end, no point counts: the array grows with its new points unwritten.
     cp->count = 0;
@@ -292,116 +424,23 @@ void get_data(curve_plot *cp) {
             cp_extend(cp, static_cast<int>(std::min<long long>(want, INT32_MAX)), false);
         }
         if (line.empty()) {
-            plot_point &p = cp->points[static_cast<size_t>(index)];
-            p = plot_point{};
-            p.state = undefined_point;
-            index++;
+            store_break(cp, index++, NAN);
             continue;
         }
 
-        double v[5];
-        v[0] = 0;
-        int m = 0;
+        double v[5] = {0, 0, 0, 0, 0};
         bool bad = false, missing = false;
-        if (have_format) {
-            float f[5];
-            int n = scan_data_line(format, line.data(), f);
-            for (int k = 0; k < 5; k++) {
-                if (col[k] < 0) break;
-                if (col[k] == 0)
-                    v[m++] = counter;
-                else if (n >= col[k])
-                    v[m++] = f[col[k] - 1];
-                else
-                    break;
-                if (!std::isfinite(v[m - 1])) missing = true;
-            }
-        } else {
-            double field_value[5];
-            int converted = 0, field = 0;
-            const char *const end = line.data() + line.size();
-            field_walker fields(line.data(), end);
-            const char *start;
-            while (converted < nlist && fields.next(&start)) {
-                field++;
-                const char *stop;
-                if (field < 64 ? (wanted >> field) & 1
-                               : std::find(list, list + nlist, field) != list + nlist) {
-                    const char c0 = *start;
-                    if ((c0 >= '0' && c0 <= '9') || c0 == '.') {
-                        field_value[converted++] = scan_field(start, end, &stop);
-                    } else if (stop = fields.field_end(start);
-                               is_missing_field(std::string_view(start, size_t(stop - start)))) {
-                        // Kept in its place, so no other value moves into its role.
-                        field_value[converted++] = NAN;
-                        missing = true;
-                    } else if (c0 == '-' || c0 == '+') {
-                        field_value[converted++] = scan_field(start, end, &stop);
-                    } else {
-                        bad = true;
-                        break;
-                    }
-                } else {
-                    stop = fields.field_end(start);
-                }
-                fields.finish(stop);
-                if (field >= maxcol) break;
-            }
-            if (bad && using_given) continue;
-            for (int k = 0; k < 5; k++) {
-                if (pos[k] < 0) break;
-                if (pos[k] == 0)
-                    v[m++] = counter;
-                else if (pos[k] <= converted)
-                    v[m++] = field_value[pos[k] - 1];
-                else
-                    break;
-            }
-        }
-
+        const int m = opts.have_format ? read_formatted_fields(opts, line, counter, v, &missing)
+                                       : read_free_fields(line, plan, counter, v, &bad, &missing);
+        if (bad && opts.using_given) continue;
         if (missing) {
-            // A missing value breaks the curve here, keeping its x where that was read; the
-            // line still counts as a data line.
-            plot_point &p = cp->points[static_cast<size_t>(index)];
-            p = plot_point{};
-            p.state = undefined_point;
-            const double px = m == 1 ? counter : v[0];
-            if (!is_log_x && fits_float(px)) p.x = static_cast<float>(px);
-            index++;
+            // A missing value breaks the curve here; the line still counts as a data line.
+            store_break(cp, index++, m == 1 ? counter : v[0]);
             counter++;
             continue;
         }
-        double x, y, ylow, yhigh, width = -1;
-        switch (m) {
-        case 1:
-            x = counter;
-            y = ylow = yhigh = v[0];
-            break;
-        case 2:
-            x = v[0];
-            y = ylow = yhigh = v[1];
-            break;
-        case 3:
-            x = v[0];
-            y = v[1];
-            ylow = v[1] - v[2];
-            yhigh = v[1] + v[2];
-            break;
-        case 4:
-        case 5:
-            x = v[0];
-            y = v[1];
-            ylow = v[2];
-            yhigh = v[3];
-            if (m == 5) width = v[4];
-            break;
-        default: {
-            std::string msg = strprintf("bad data on line %d", line_count);
-            data_fp.reset();
-            int_error(msg, c_token);
-        }
-        }
-        store_point(cp, index, x, y, ylow, yhigh, width);
+        if (!store_values(cp, index, v, m, counter))
+            int_error(strprintf("bad data on line %d", line_count), c_token);
         index++;
         counter++;
     }
