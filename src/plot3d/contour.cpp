@@ -624,10 +624,9 @@ std::unique_ptr<contour_line> contour(int num_isolines, iso_curve *iso_lines, in
         if (!inside(level)) continue;
         contour_line *before = contour_list.get();
         line_builder out(level, &contour_list, &guard);
-        tracer.gen_contours(
-            level + shift, [&](const std::vector<cntr_struct> &chain, bool closed) {
-                put_contour(chain, closed, kind, num_approx_pts, bspline_order, out);
-            });
+        tracer.gen_contours(level + shift, [&](const std::vector<cntr_struct> &chain, bool closed) {
+            put_contour(chain, closed, kind, num_approx_pts, bspline_order, out);
+        });
         if (contour_list.get() != before) {
             char text[32];
             std::snprintf(text, sizeof text, "%8.3g", level);

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -87,7 +87,8 @@ void save_levels(FILE *fp) {
         // first and the series keeps it.
         const std::string a = exact_real(levels_list[0]), b = exact_real(levels_list[1]),
                           e = strprintf("%g", end);
-        const double start = std::strtod(a.c_str(), nullptr), incr = std::strtod(b.c_str(), nullptr);
+        const double start = std::strtod(a.c_str(), nullptr),
+                     incr = std::strtod(b.c_str(), nullptr);
         const double back = std::trunc((std::strtod(e.c_str(), nullptr) - start) / incr);
         if (!(std::fabs(end) <= RESULT_LIMIT) || back != double(contour_levels)) {
             fprintf(fp, "auto %s\n", saved_int(contour_levels).c_str());

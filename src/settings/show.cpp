@@ -4,8 +4,8 @@
 
 #include "core/settings.h"
 #include "core/util.h"
-#include "core/visible.h"
 #include "core/version.h"
+#include "core/visible.h"
 #include "expr/eval.h"
 #include "expr/internal.h"
 #include "settings/option_parts.h"
