@@ -702,16 +702,46 @@ namespace {
 
 constexpr int VCALL_DEPTH = 4;
 
+// One stack entry for a whole run: one value for all samples (a constant, a variable), or
+// per-sample values in its own arrays or in a parameter's, which outlives the entry.
 struct vslot {
     int kind;
-    int32_t ival[VRUN];
-    double re[VRUN];
-    double im[VRUN];
+    bool uniform;
+    num_value u;
+    const int32_t *ival;
+    const double *re, *im;
+    int32_t own_ival[VRUN];
+    double own_re[VRUN], own_im[VRUN];
+
+    bool owns() const { return !uniform && re == own_re; }
+    num_value at(int i) const {
+        if (uniform) return u;
+        num_value v;
+        v.kind = kind;
+        v.ival = ival[i];
+        v.re = re[i];
+        v.im = im[i];
+        return v;
+    }
+    void set_uniform(const num_value &v) {
+        kind = v.kind;
+        uniform = true;
+        u = v;
+    }
+    // After the own arrays were written for every sample.
+    void own(int k) {
+        kind = k;
+        uniform = false;
+        ival = own_ival;
+        re = own_re;
+        im = own_im;
+    }
 };
 
-// Static: half a megabyte that only a run touches (and only as deep as its table goes).
+// Static: a few megabytes of which a run touches only what its table needs.
 vslot vstack[EVAL_STACK_DEPTH];
 vslot vparams[VCALL_DEPTH + 1][DUMMY_LIMIT];
+vslot vscratch[2];
 bool vundef[VRUN];
 
 struct vframe {
@@ -745,20 +775,21 @@ bool vector_table(const action_table *at, int depth, const udf_entry **chain) {
     return true;
 }
 
-void fill_uniform(vslot &s, const num_value &v, int m) {
-    s.kind = v.kind;
-    for (int i = 0; i < m; i++) {
-        s.ival[i] = v.ival;
-        s.re[i] = v.re;
-        s.im[i] = v.im;
+// A stack entry kept as a parameter: values the stack will overwrite are copied.
+void keep_slot(vslot &to, const vslot &from, int m) {
+    if (!from.owns()) {  // a uniform value or borrowed arrays: no copy of the samples
+        to.kind = from.kind;
+        to.uniform = from.uniform;
+        to.u = from.u;
+        to.ival = from.ival;
+        to.re = from.re;
+        to.im = from.im;
+        return;
     }
-}
-
-void copy_slot(vslot &to, const vslot &from, int m) {
-    to.kind = from.kind;
-    std::copy_n(from.ival, m, to.ival);
-    std::copy_n(from.re, m, to.re);
-    std::copy_n(from.im, m, to.im);
+    std::copy_n(from.own_ival, m, to.own_ival);
+    std::copy_n(from.own_re, m, to.own_re);
+    std::copy_n(from.own_im, m, to.own_im);
+    to.own(from.kind);
 }
 
 vslot &vpush(int &sp) {
@@ -767,74 +798,143 @@ vslot &vpush(int &sp) {
     return vstack[++sp];
 }
 
-void vparam(int &sp, const vframe *fr, const udf_entry *fn, int k, int m) {
+void vparam(int &sp, const vframe *fr, const udf_entry *fn, int k) {
     for (; fr; fr = fr->outer)
         if (fr->fn == fn) break;
     vslot &s = vpush(sp);
-    if (fr && fr->is_vector[k])
-        copy_slot(s, fr->params[k], m);
+    if (fr && fr->is_vector[k]) {
+        const vslot &p = fr->params[k];
+        s.kind = p.kind;
+        s.uniform = p.uniform;
+        s.u = p.u;
+        s.ival = p.ival;
+        s.re = p.re;
+        s.im = p.im;
+    } else {
+        s.set_uniform(fn->params[k]);
+    }
+}
+
+// Per-sample parts as doubles for the complex arithmetic: a uniform value's once, an
+// integer entry's converted into scratch.
+struct vparts {
+    bool uniform;
+    double r0, i0;
+    const double *r, *i;
+};
+
+vparts parts_of(const vslot &s, vslot &scratch, int m) {
+    if (s.uniform) return {true, re_of(&s.u), im_of(&s.u), nullptr, nullptr};
+    if (s.kind != NUM_INT) return {false, 0, 0, s.re, s.im};
+    for (int i = 0; i < m; i++) {
+        scratch.own_re[i] = double(s.ival[i]);
+        scratch.own_im[i] = 0.0;
+    }
+    return {false, 0, 0, scratch.own_re, scratch.own_im};
+}
+
+template <bool AU, bool BU, class F>
+void vloop(const vparts &a, const vparts &b, double *r, double *s, int m, F f) {
+    for (int i = 0; i < m; i++) {
+        const double ar = AU ? a.r0 : a.r[i], ai = AU ? a.i0 : a.i[i];
+        const double br = BU ? b.r0 : b.r[i], bi = BU ? b.i0 : b.i[i];
+        f(ar, ai, br, bi, r[i], s[i], i);
+    }
+}
+
+template <class F>
+void vcomplex(vslot &a, const vslot &b, int m, F f) {
+    const vparts pa = parts_of(a, vscratch[0], m), pb = parts_of(b, vscratch[1], m);
+    double *r = a.own_re, *s = a.own_im;
+    if (pa.uniform && pb.uniform)
+        vloop<true, true>(pa, pb, r, s, m, f);
+    else if (pa.uniform)
+        vloop<true, false>(pa, pb, r, s, m, f);
+    else if (pb.uniform)
+        vloop<false, true>(pa, pb, r, s, m, f);
     else
-        fill_uniform(s, fn->params[k], m);
+        vloop<false, false>(pa, pb, r, s, m, f);
+    std::fill_n(a.own_ival, m, 0);
+    a.own(NUM_CMPLX);
+}
+
+template <class F>
+void vinteger(vslot &a, const vslot &b, int m, F f) {
+    // Only the integer changes; the other parts stay what they were, as in plus_into.
+    for (int i = 0; i < m; i++) {
+        const int32_t x = a.uniform ? a.u.ival : a.ival[i];
+        const int32_t y = b.uniform ? b.u.ival : b.ival[i];
+        a.own_re[i] = a.uniform ? a.u.re : a.re[i];
+        a.own_im[i] = a.uniform ? a.u.im : a.im[i];
+        a.own_ival[i] = f(x, y, i);
+    }
+    a.own(NUM_INT);
 }
 
 // a op b into a, sample by sample, as plus_into and its kin do it.
 void vbinary(int op, vslot &a, const vslot &b, int m) {
     if (a.kind == NUM_INT && b.kind == NUM_INT) {
-        for (int i = 0; i < m; i++) {
-            const uint32_t x = as_u(a.ival[i]), y = as_u(b.ival[i]);
-            switch (op) {
-            case OP_PLUS: a.ival[i] = wrap(x + y); break;
-            case OP_MINUS: a.ival[i] = wrap(x - y); break;
-            case OP_MULT: a.ival[i] = wrap(x * y); break;
-            default:
-                if (b.ival[i] == 0 || (a.ival[i] == INT32_MIN && b.ival[i] == -1)) {
+        switch (op) {
+        case OP_PLUS:
+            vinteger(a, b, m, [](int32_t x, int32_t y, int) { return wrap(as_u(x) + as_u(y)); });
+            break;
+        case OP_MINUS:
+            vinteger(a, b, m, [](int32_t x, int32_t y, int) { return wrap(as_u(x) - as_u(y)); });
+            break;
+        case OP_MULT:
+            vinteger(a, b, m, [](int32_t x, int32_t y, int) { return wrap(as_u(x) * as_u(y)); });
+            break;
+        default:
+            vinteger(a, b, m, [](int32_t x, int32_t y, int i) {
+                if (y == 0 || (x == INT32_MIN && y == -1)) {
                     vundef[i] = true;
-                    a.ival[i] = 0;
-                } else {
-                    a.ival[i] = a.ival[i] / b.ival[i];
+                    return int32_t(0);
                 }
-            }
+                return int32_t(x / y);
+            });
         }
         return;
     }
-    const bool a_int = a.kind == NUM_INT, b_int = b.kind == NUM_INT;
-    for (int i = 0; i < m; i++) {
-        const double ar = a_int ? double(a.ival[i]) : a.re[i], ai = a_int ? 0.0 : a.im[i];
-        const double br = b_int ? double(b.ival[i]) : b.re[i], bi = b_int ? 0.0 : b.im[i];
-        double r, s;
-        switch (op) {
-        case OP_PLUS:
-            r = ar + br;
-            s = ai + bi;
-            break;
-        case OP_MINUS:
-            r = ar - br;
-            s = ai - bi;
-            break;
-        case OP_MULT:
-            r = ar * br - ai * bi;
-            s = ar * bi + ai * br;
-            break;
-        default:
-            if (bi == 0.0) {
-                if (br == 0.0) {
-                    vundef[i] = true;
-                    r = s = 0.0;
-                } else {
-                    r = ar / br;
-                    s = ai / br;
-                }
-            } else {
-                cplx_result q = complex_divide(ar, ai, br, bi);
-                r = q.re;
-                s = q.im;
-            }
-        }
-        a.ival[i] = 0;
-        a.re[i] = r;
-        a.im[i] = s;
+    switch (op) {
+    case OP_PLUS:
+        vcomplex(a, b, m,
+                 [](double ar, double ai, double br, double bi, double &r, double &s, int) {
+                     r = ar + br;
+                     s = ai + bi;
+                 });
+        break;
+    case OP_MINUS:
+        vcomplex(a, b, m,
+                 [](double ar, double ai, double br, double bi, double &r, double &s, int) {
+                     r = ar - br;
+                     s = ai - bi;
+                 });
+        break;
+    case OP_MULT:
+        vcomplex(a, b, m,
+                 [](double ar, double ai, double br, double bi, double &r, double &s, int) {
+                     r = ar * br - ai * bi;
+                     s = ar * bi + ai * br;
+                 });
+        break;
+    default:
+        vcomplex(a, b, m,
+                 [](double ar, double ai, double br, double bi, double &r, double &s, int i) {
+                     if (bi == 0.0) {
+                         if (br == 0.0) {
+                             vundef[i] = true;
+                             r = s = 0.0;
+                         } else {
+                             r = ar / br;
+                             s = ai / br;
+                         }
+                     } else {
+                         cplx_result q = complex_divide(ar, ai, br, bi);
+                         r = q.re;
+                         s = q.im;
+                     }
+                 });
     }
-    a.kind = NUM_CMPLX;
 }
 
 // Any other operator, through its handler, one sample at a time on the real stack. False
@@ -844,12 +944,8 @@ bool vgeneric(const action_entry &x, int &sp, int m) {
     int kind = -1;
     for (int i = 0; i < m; i++) {
         for (int d = 0; d <= sp; d++) {
-            num_value &v = stack[d];
-            v.kind = vstack[d].kind;
-            v.ival = vstack[d].ival[i];
-            v.re = vstack[d].re[i];
-            TRELVIX_PART_FENCE();
-            v.im = vstack[d].im[i];
+            const num_value v = vstack[d].at(i);
+            copy_value(&stack[d], &v);
         }
         s_p = sp;
         undefined = false;
@@ -863,11 +959,11 @@ bool vgeneric(const action_entry &x, int &sp, int m) {
             return false;
         }
         const num_value &r = stack[new_sp];
-        vstack[new_sp].ival[i] = r.ival;
-        vstack[new_sp].re[i] = r.re;
-        vstack[new_sp].im[i] = r.im;
+        vstack[new_sp].own_ival[i] = r.ival;
+        vstack[new_sp].own_re[i] = r.re;
+        vstack[new_sp].own_im[i] = r.im;
     }
-    vstack[new_sp].kind = kind;
+    vstack[new_sp].own(kind);
     sp = new_sp;
     return true;
 }
@@ -878,30 +974,43 @@ bool vexec(const action_table *at, const vframe *fr, int &sp, int m, int depth) 
         switch (x.op) {
         case OP_PUSH:
             if (x.arg.var->is_undefined) undefined_variable(x.arg.var, sp);
-            fill_uniform(vpush(sp), x.arg.var->value, m);
+            vpush(sp).set_uniform(x.arg.var->value);
             break;
-        case OP_PUSHC: fill_uniform(vpush(sp), x.arg.constant, m); break;
-        case OP_PUSHD1: vparam(sp, fr, x.arg.fn, 0, m); break;
-        case OP_PUSHD2: vparam(sp, fr, x.arg.fn, 1, m); break;
+        case OP_PUSHC: vpush(sp).set_uniform(x.arg.constant); break;
+        case OP_PUSHD1: vparam(sp, fr, x.arg.fn, 0); break;
+        case OP_PUSHD2: vparam(sp, fr, x.arg.fn, 1); break;
         case OP_PUSHD: {
             // The index is the constant pushed just before: it gives way to the parameter.
             if (sp < 0) underflow_at(sp);
-            const int k = vstack[sp].ival[0];
+            const int k = vstack[sp].at(0).ival;
             --sp;
-            vparam(sp, fr, x.arg.fn, k, m);
+            vparam(sp, fr, x.arg.fn, k);
             break;
         }
         case OP_UMINUS: {
             if (sp < 0) underflow_at(sp);
             vslot &a = vstack[sp];
-            if (a.kind == NUM_INT) {
-                for (int k = 0; k < m; k++) a.ival[k] = wrap(0u - as_u(a.ival[k]));
+            if (a.uniform) {
+                num_value v = a.u;
+                if (v.kind == NUM_INT)
+                    v.ival = wrap(0u - as_u(v.ival));
+                else
+                    set_complex(&v, -v.re, -v.im);
+                a.u = v;
+            } else if (a.kind == NUM_INT) {
+                for (int k = 0; k < m; k++) {
+                    a.own_ival[k] = wrap(0u - as_u(a.ival[k]));
+                    a.own_re[k] = a.re[k];
+                    a.own_im[k] = a.im[k];
+                }
+                a.own(NUM_INT);
             } else {
                 for (int k = 0; k < m; k++) {
-                    a.ival[k] = 0;
-                    a.re[k] = -a.re[k];
-                    a.im[k] = -a.im[k];
+                    a.own_ival[k] = 0;
+                    a.own_re[k] = -a.re[k];
+                    a.own_im[k] = -a.im[k];
                 }
+                a.own(NUM_CMPLX);
             }
             break;
         }
@@ -923,7 +1032,8 @@ bool vexec(const action_table *at, const vframe *fr, int &sp, int m, int depth) 
             int n = 1;
             if (x.op == OP_CALLN) {
                 if (sp < 0) underflow_at(sp);
-                n = vstack[sp].kind == NUM_INT ? vstack[sp].ival[0] : 0;
+                const num_value c = vstack[sp].at(0);
+                n = c.kind == NUM_INT ? c.ival : 0;
                 --sp;
             }
             const int set = n < 0 ? 0 : n < DUMMY_LIMIT ? n : DUMMY_LIMIT;
@@ -933,7 +1043,7 @@ bool vexec(const action_table *at, const vframe *fr, int &sp, int m, int depth) 
             }
             for (int k = set - 1; k >= 0; k--) {
                 if (sp < 0) underflow_at(sp);
-                copy_slot(callee.params[k], vstack[sp--], m);
+                keep_slot(callee.params[k], vstack[sp--], m);
                 callee.is_vector[k] = true;
             }
             if (!vexec(x.arg.fn->code.get(), &callee, sp, m, depth + 1)) return false;
@@ -953,15 +1063,12 @@ bool vector_samples(const action_table *at, udf_entry *fn, const double *x, cons
     const udf_entry *chain[VCALL_DEPTH + 1] = {fn};
     if (!vector_table(at, 0, chain)) return false;
     vframe top{fn, {}, vparams[0], nullptr};
-    for (int i = 0; i < m; i++) {
-        top.params[0].re[i] = x[i];
-        if (y) top.params[1].re[i] = y[i];
-    }
     for (int k = 0; k < (y ? 2 : 1); k++) {
         vslot &p = top.params[k];
-        p.kind = NUM_CMPLX;
-        std::fill_n(p.ival, m, 0);
-        std::fill_n(p.im, m, 0.0);
+        std::copy_n(k == 0 ? x : y, m, p.own_re);
+        std::fill_n(p.own_ival, m, 0);
+        std::fill_n(p.own_im, m, 0.0);
+        p.own(NUM_CMPLX);
         top.is_vector[k] = true;
     }
     std::fill_n(vundef, m, false);
@@ -976,12 +1083,8 @@ bool vector_samples(const action_table *at, udf_entry *fn, const double *x, cons
     }
     const vslot &r = vstack[0];
     for (int i = 0; i < m; i++) {
-        num_value &v = out[i];
-        v.kind = r.kind;
-        v.ival = r.ival[i];
-        v.re = r.re[i];
-        v.im = r.im[i];
-        const double re = re_of(&v);
+        out[i] = r.at(i);
+        const double re = re_of(&out[i]);
         undef[i] = vundef[i] || re > RESULT_LIMIT || re < -RESULT_LIMIT;
     }
     // As after single evaluations: the dummies hold the last sample, the stack is empty.
