@@ -2,12 +2,28 @@
 // overflows or underflows where the result itself does not, and exact where the true result
 // is exactly representable ({0,1}**2 is -1).
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 struct cplx_result {
     double re, im;
     bool undef;  // no finite value (a zero base with a non-positive exponent)
 };
+
+// (ar + i ai)(br + i bi). When both imaginary parts are nonzero each part of the plain
+// formula can lose every digit to cancellation; Kahan's fused form of a*b - c*d keeps it to
+// about one rounding. Otherwise the plain formula is already rounded once per part.
+inline void complex_multiply(double ar, double ai, double br, double bi, double *re, double *im) {
+    if (ai == 0.0 || bi == 0.0) {
+        *re = ar * br - ai * bi;
+        *im = ar * bi + ai * br;
+        return;
+    }
+    double w = ai * bi;
+    *re = std::fma(ar, br, -w) + std::fma(-ai, bi, w);
+    double v = -ai * br;
+    *im = std::fma(ar, bi, -v) + std::fma(ai, br, v);
+}
 
 // (ar + i ai) / (br + i bi) for bi != 0.
 cplx_result complex_divide(double ar, double ai, double br, double bi);

@@ -483,8 +483,9 @@ inline void mult_into(num_value *a, const num_value *b) {
     if (a->kind == NUM_INT && b->kind == NUM_INT) {
         a->ival = wrap(as_u(a->ival) * as_u(b->ival));
     } else {
-        double ar = re_of(a), ai = im_of(a), br = re_of(b), bi = im_of(b);
-        set_complex(a, ar * br - ai * bi, ar * bi + ai * br);
+        double ar = re_of(a), ai = im_of(a), br = re_of(b), bi = im_of(b), r, i;
+        complex_multiply(ar, ai, br, bi, &r, &i);
+        set_complex(a, r, i);
     }
 }
 
@@ -913,8 +914,7 @@ void vbinary(int op, vslot &a, const vslot &b, int m) {
     case OP_MULT:
         vcomplex(a, b, m,
                  [](double ar, double ai, double br, double bi, double &r, double &s, int) {
-                     r = ar * br - ai * bi;
-                     s = ar * bi + ai * br;
+                     complex_multiply(ar, ai, br, bi, &r, &s);
                  });
         break;
     default:

@@ -149,6 +149,10 @@ DIVS = [((1e-160, 1e-160), (3e-162, 4e-162)), ((1.0, 1.0), (1e200, 1e200)),
 for a, b in DIVS:
     emit('e', '%s/%s' % (cnum(*a), cnum(*b)), mp.mpc(*a) / mp.mpc(*b))
 emit('e', '1/%s' % cnum(0.0, 2.0), 1 / mp.mpc(0, 2))
+MULTS = [((1.0 / 3, 0.1), (0.3, 1.0)), ((1e8 + 1, 1e8), (1e8 - 1, -1e8)), ((0.1, 0.7), (0.7, -0.1)),
+         ((1e-160, 3e-160), (1e-160, 1e-160)), ((1e150, 1e150), (1e-150, -1e-150)), ((1.0, 2.0), (3.0, 4.0))]
+for a, b in MULTS:
+    emit('e', '%s*%s' % (cnum(*a), cnum(*b)), mp.mpc(*a) * mp.mpc(*b))
 
 
 def power(a, b):
@@ -281,6 +285,10 @@ for _ in range(40):
     a = (rnum(-150, 150), rnum(-150, 150))
     b = (rnum(-150, 150), rnum(-150, 150))
     emit('e', '%s/%s' % (cnum(*a), cnum(*b)), mp.mpc(*a) / mp.mpc(*b))
+for _ in range(30):
+    a = (rnum(-150, 150), rnum(-150, 150))
+    b = (rnum(-150, 150), rnum(-150, 150))
+    emit('e', '%s*%s' % (cnum(*a), cnum(*b)), mp.mpc(*a) * mp.mpc(*b))
 for _ in range(30):
     a = (rnum(-1, 1), rnum(-1, 1))
     n = rng.randint(-60, 60)
