@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/util.h"
+#include "core/visible.h"
 #include "expr/eval.h"
 #include "expr/scanner.h"
 #include "plot2d/plot.h"
@@ -78,7 +79,8 @@ void cd_command() {
 
 void pwd_command() {
     std::string dir = platform_getcwd();
-    fprintf(stderr, "%s\n", dir.c_str());
+    // A directory name may hold any byte but the slash: shown, not obeyed by the screen.
+    fprintf(stderr, "%s\n", visible_text(dir).c_str());
     c_token++;
 }
 

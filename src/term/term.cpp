@@ -18,6 +18,7 @@
 #include "core/settings.h"
 #include "core/utf8.h"
 #include "core/util.h"
+#include "core/visible.h"
 #include "term/aifm.h"
 #include "term/bitmap.h"
 #ifdef TRELVIX_HAVE_CAIRO
@@ -414,7 +415,7 @@ void set_terminal_cmd() {
     term_init = false;
     if (interactive) fprintf(stderr, "Terminal type set to '%s'\n", current_term().name);
     if (interactive && !term_options.empty())
-        fprintf(stderr, "Options are '%s'\n", term_options.c_str());
+        fprintf(stderr, "Options are '%s'\n", visible_text(term_options).c_str());
 }
 
 // ---- Output ----

@@ -48,9 +48,10 @@ TEST(visible_text, control_bytes_take_the_caret_and_meta_forms) {
 TEST(visible_on_screen, the_dumb_page_and_the_error_echo_show_control_bytes) {
     namespace fs = std::filesystem;
     fs::path dir = fs::path(testing::TempDir()) / "trelvix-visible";
-    fs::create_directories(dir);
+    fs::create_directories(dir / ("d" + OWNED));
     std::ofstream(dir / "s.tvx") << "set terminal dumb\nset title \"" << OWNED << "\"\n"
                                  << "plot x\nset output 'page.txt'\nplot x\nset output\n"
+                                 << "cd 'd" << OWNED << "'\npwd\ncd '..'\n"
                                  << "print 1 " << OWNED << "\n";
     pty_options opt;
     opt.args = {"s.tvx"};
@@ -62,6 +63,7 @@ TEST(visible_on_screen, the_dumb_page_and_the_error_echo_show_control_bytes) {
     EXPECT_EQ(screen.find('\x07'), std::string::npos);
     EXPECT_NE(screen.find(SHOWN), std::string::npos) << "the title on the page";
     EXPECT_NE(screen.find("trelvix> print 1 " + SHOWN), std::string::npos) << "the echo";
+    EXPECT_NE(screen.find("/d" + SHOWN + "\r\n"), std::string::npos) << "pwd";
 
     // A page written to a file is for its reader: the title's bytes stay as they are.
     std::ifstream in(dir / "page.txt", std::ios::binary);
