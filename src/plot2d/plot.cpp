@@ -35,6 +35,17 @@ void widen(double v, double *lo, double *hi) {
     if (v > *hi) *hi = v;
 }
 
+}  // namespace
+
+bool range_is_empty(double lo, double hi, bool is_log, double log_base_log) {
+    if (lo == hi) return true;
+    if (is_log && lo > 0 && hi > 0)
+        return std::fabs(std::log(hi) - std::log(lo)) / log_base_log < zero;
+    return std::fabs(hi - lo) < zero;
+}
+
+namespace {
+
 // Widens an empty range: around zero to [-1:1], else by ten per cent outwards. Negative
 // values are widened away from zero on the low side too, so the range never turns round.
 void widen_empty(double *lo, double *hi) {
@@ -520,7 +531,7 @@ void eval_plots() {
         guard.swapped = true;
     }
 
-    if (std::fabs(xmax - xmin) < zero || xmax == xmin) {
+    if (range_is_empty(xmin, xmax, is_log_x, log_base_log_x)) {
         if (autoscale_lx) {
             fprintf(stderr, "Warning: empty %c range [%g:%g], ", parametric ? 't' : 'x', xmin,
                     xmax);
@@ -547,7 +558,7 @@ void eval_plots() {
     sample_items(items.ends, x_lo, x_step);
     c_token = end_token;
 
-    if (std::fabs(ymax - ymin) < zero || ymax == ymin) {
+    if (range_is_empty(ymin, ymax, is_log_y, log_base_log_y)) {
         if (autoscale_ly) {
             fprintf(stderr, "Warning: empty y range [%g:%g], ", ymin, ymax);
             widen_empty(&ymin, &ymax);

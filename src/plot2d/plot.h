@@ -72,6 +72,10 @@ extern udf_entry plot_func;
 void plotrequest();
 void eval_plots();
 
+// A range is empty when its ends lie within `zero` of each other; on a logarithmic axis that
+// is measured between their logarithms, so a range of tiny positive values is no empty range.
+bool range_is_empty(double lo, double hi, bool is_log, double log_base_log);
+
 // Stores point i of a data curve from raw user values and classifies it.
 void store2d_point(curve_plot *cp, int i, double x, double y, double ylow, double yhigh,
                    double width);

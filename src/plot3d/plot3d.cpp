@@ -569,7 +569,7 @@ void eval_3dplots() {
     sample_surface_items(items, g);
     c_token = end_token;
 
-    if (std::fabs(zmax - zmin) < zero) {
+    if (range_is_empty(zmin, zmax, is_log_z, log_base_log_z)) {
         if (!autoscale_lz) int_error("z range is less than `zero`", c_token);
         fprintf(stderr, "Warning: empty z range [%g:%g], ", zmin, zmax);
         if (std::fabs(zmin) < zero) {
