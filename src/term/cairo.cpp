@@ -380,6 +380,7 @@ void refuse_screen(format f) {
 // Replaces whatever the output holds by one whole picture. A pipe cannot be rewound: there
 // the pictures follow one another.
 void write_whole(const std::string &data) {
+    if (term_replace_output(data)) return;
     std::fflush(outfile);
     struct stat st;
     int fd = term_output_fd();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string_view>
 
+#include "core/atomic_file.h"
 #include "core/helpers.h"
 #include "core/settings.h"
 #include "core/utf8.h"
@@ -279,6 +280,32 @@ void term_check_output() {
     if (!err) return;
     o->forget_failure();
     report_write_error(o == file_output.get() ? output_name : std::string(), err);
+}
+
+bool term_replace_output(const std::string &data) {
+    if (!file_output || outfile != file_output->stream()) return false;
+    struct stat st {};
+    if (fstat(file_output->fd(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    fflush(outfile);
+    if (file_output->failure()) return true;  // reported at the end of the picture
+    atomic_file next;
+    errno = 0;
+    if (!next.open(output_name)) report_write_error(output_name, errno ? errno : EIO);
+    std::fwrite(data.data(), 1, data.size(), next.stream());
+    if (!next.commit()) report_write_error(output_name, errno ? errno : EIO);
+    // The output goes on in the new file; the old one, whose picture it replaced, is gone.
+    const int fd = ::open(output_name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        use_standard_output();
+        term_init = false;
+        report_write_error(output_name, err);
+    }
+    std::unique_ptr<output_stream> f = output_stream::open(fd, true);
+    if (!f) report_write_error(output_name, errno ? errno : ENOMEM);
+    file_output = std::move(f);
+    outfile = file_output->stream();
+    return true;
 }
 
 bool term_close_output() {

@@ -87,6 +87,10 @@ int term_output_fd();
 // Reports (os_error) the first write to the current output that failed since the last
 // report, with its file and reason. Called after each picture and each command.
 void term_check_output();
+// For formats of one picture per file: replaces the whole output file by data, written
+// beside it and renamed over it, so that a failed write keeps the picture before (reported
+// with os_error). False, and nothing done, when the output is no named plain file.
+bool term_replace_output(const std::string &data);
 // The end of the program: the terminal's reset, then every buffered byte written and the
 // file closed; failures are reported. False when any write of the session failed.
 bool term_close_output();

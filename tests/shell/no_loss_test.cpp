@@ -233,7 +233,7 @@ TEST_F(no_loss, save_replaces_its_file_whole_and_keeps_the_mode) {
 TEST_F(no_loss, a_full_file_system_loses_nothing) {
     fs::path mnt = dir / "small";
     fs::create_directory(mnt);
-    if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=16k") != 0)
+    if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=256k") != 0)
         GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
                      << "); the full-disk case is not checked";
     struct unmount {
@@ -246,6 +246,19 @@ TEST_F(no_loss, a_full_file_system_loses_nothing) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string before = read_file(saved);
     ASSERT_TRUE(has(before, "set title \"first\""));
+#ifdef TRELVIX_HAVE_CAIRO
+    // A png file holds one picture, each replacing the one before: the second, once the disk
+    // is full, fails and leaves the first.
+    const std::string png = (mnt / "p.png").string();
+    r = run("set terminal png size 200,150\nset output '" + png + "'\nplot x\n!cp '" + png + "' '" +
+            (dir / "first.png").string() + "'\n!head -c 1000000 /dev/zero >'" +
+            (mnt / "fill").string() + "' 2>/dev/null; true\nplot x**2\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r.err, "error writing output file '" + png + "'")) << r.err;
+    EXPECT_TRUE(has(r.err, "(No space left on device)")) << r.err;
+    EXPECT_EQ(read_file(png), read_file(dir / "first.png")) << "the picture before is kept";
+    EXPECT_GT(read_file(png).size(), 0u);
+#endif
     // Fill what is left, one block at a time.
     {
         std::ofstream fill(mnt / "fill", std::ios::binary);
@@ -258,7 +271,8 @@ TEST_F(no_loss, a_full_file_system_loses_nothing) {
     EXPECT_TRUE(has(r.err, "(No space left on device)")) << r.err;
     EXPECT_EQ(read_file(saved), before) << "the old file is kept whole";
     for (auto &e : fs::directory_iterator(mnt))
-        EXPECT_TRUE(e.path().filename() == "saved.tvx" || e.path().filename() == "fill")
+        EXPECT_TRUE(e.path().filename() == "saved.tvx" || e.path().filename() == "fill" ||
+                    e.path().filename() == "p.png")
             << e.path() << " left behind";
 
     const std::string picture = (mnt / "p.pbm").string();
