@@ -57,7 +57,7 @@ struct data_limit {
 
 // A stream of the float 1000 repeated without end: a header of 1000 columns, their x values,
 // then rows of y and z values, for ever.
-ssize_t endless_floats(void *cookie, char *buf, size_t n) {
+[[maybe_unused]] ssize_t endless_floats(void *cookie, char *buf, size_t n) {
     auto *offset = static_cast<size_t *>(cookie);
     const float v = 1000.0f;
     const char *b = reinterpret_cast<const char *>(&v);
