@@ -511,7 +511,13 @@ void LATEX_put_text(unsigned int x, unsigned int y, const char *str) {
                            ? "{\\makebox(0,0)%s{\\shortstack{%s}}}\n"
                            : "{\\makebox(0,0)%s{%s}}\n";
     std::fprintf(outfile, "\\put(%u,%u)", coord(x), coord(y));
-    std::fprintf(outfile, form, justify_option(latex_justify), s.c_str());
+    // LaTeX cannot turn text: a text meant to run upwards from its place starts there, as
+    // eepic sets it, instead of being centred across the picture's left edge.
+    const char *option = latex_angle == 0     ? justify_option(latex_justify)
+                         : latex_justify == 0 ? "[lb]"
+                         : latex_justify == 1 ? "[l]"
+                                              : "[lt]";
+    std::fprintf(outfile, form, option, s.c_str());
 }
 
 int LATEX_text_angle(int angle) {

@@ -286,11 +286,19 @@ TEST_F(LatexTest, TextsAreJustifiedAndStackedOnLineBreaks) {
     t().put_text(10, 20, "");  // nothing
     t().put_text(10, 20, "a\\\\b");
     t().justify_text(2);
-    EXPECT_EQ(t().text_angle(1), 1);
     t().put_text(10, 20, "$x^2$");
+    // Text that cannot be turned starts at its place, whatever its justification.
+    EXPECT_EQ(t().text_angle(1), 1);
+    t().justify_text(1);
+    t().put_text(10, 20, "up");
+    t().justify_text(2);
+    t().put_text(10, 20, "up");
+    t().text_angle(0);
     EXPECT_EQ(output(), "\\put(10,20){\\makebox(0,0)[l]{left}}\n"
                         "\\put(10,20){\\makebox(0,0){\\shortstack{a\\\\b}}}\n"
-                        "\\put(10,20){\\makebox(0,0)[r]{$x^2$}}\n");
+                        "\\put(10,20){\\makebox(0,0)[r]{$x^2$}}\n"
+                        "\\put(10,20){\\makebox(0,0)[l]{up}}\n"
+                        "\\put(10,20){\\makebox(0,0)[lt]{up}}\n");
 }
 
 TEST_F(LatexTest, PointsAreSymbolsModuloTwelve) {
