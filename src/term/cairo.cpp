@@ -28,9 +28,179 @@
 #include "core/util.h"
 #include "expr/eval.h"
 #include "expr/internal.h"
+#include "term/dynlib.h"
 #include "term/term.h"
 
 namespace {
+
+// Cairo's, fontconfig's and zlib's entries, found when one of these terminals is first
+// chosen (see term/dynlib.h).
+struct cairo_entries {
+#define CAIRO_ENTRY(name) decltype(&::name) name = nullptr;
+    CAIRO_ENTRY(FcFini)
+    CAIRO_ENTRY(cairo_arc)
+    CAIRO_ENTRY(cairo_close_path)
+    CAIRO_ENTRY(cairo_create)
+    CAIRO_ENTRY(cairo_debug_reset_static_data)
+    CAIRO_ENTRY(cairo_destroy)
+    CAIRO_ENTRY(cairo_fill)
+    CAIRO_ENTRY(cairo_font_extents)
+    CAIRO_ENTRY(cairo_font_options_create)
+    CAIRO_ENTRY(cairo_font_options_destroy)
+    CAIRO_ENTRY(cairo_font_options_set_hint_metrics)
+    CAIRO_ENTRY(cairo_font_options_set_hint_style)
+    CAIRO_ENTRY(cairo_image_surface_create)
+    CAIRO_ENTRY(cairo_image_surface_get_data)
+    CAIRO_ENTRY(cairo_image_surface_get_height)
+    CAIRO_ENTRY(cairo_image_surface_get_stride)
+    CAIRO_ENTRY(cairo_image_surface_get_width)
+    CAIRO_ENTRY(cairo_line_to)
+    CAIRO_ENTRY(cairo_move_to)
+    CAIRO_ENTRY(cairo_new_path)
+    CAIRO_ENTRY(cairo_paint)
+    CAIRO_ENTRY(cairo_pdf_surface_create_for_stream)
+    CAIRO_ENTRY(cairo_pdf_surface_set_metadata)
+    CAIRO_ENTRY(cairo_pdf_surface_set_size)
+    CAIRO_ENTRY(cairo_restore)
+    CAIRO_ENTRY(cairo_rotate)
+    CAIRO_ENTRY(cairo_save)
+    CAIRO_ENTRY(cairo_select_font_face)
+    CAIRO_ENTRY(cairo_set_dash)
+    CAIRO_ENTRY(cairo_set_font_options)
+    CAIRO_ENTRY(cairo_set_font_size)
+    CAIRO_ENTRY(cairo_set_line_cap)
+    CAIRO_ENTRY(cairo_set_line_join)
+    CAIRO_ENTRY(cairo_set_line_width)
+    CAIRO_ENTRY(cairo_set_source_rgb)
+    CAIRO_ENTRY(cairo_show_page)
+    CAIRO_ENTRY(cairo_show_text)
+    CAIRO_ENTRY(cairo_status)
+    CAIRO_ENTRY(cairo_stroke)
+    CAIRO_ENTRY(cairo_surface_destroy)
+    CAIRO_ENTRY(cairo_surface_finish)
+    CAIRO_ENTRY(cairo_surface_flush)
+    CAIRO_ENTRY(cairo_surface_status)
+    CAIRO_ENTRY(cairo_text_extents)
+    CAIRO_ENTRY(cairo_translate)
+    CAIRO_ENTRY(compress2)
+    CAIRO_ENTRY(compressBound)
+    CAIRO_ENTRY(crc32)
+#undef CAIRO_ENTRY
+} cairo_lib;
+
+// Opens the three libraries once; a failure is reported as the terminal's error.
+void require_cairo() {
+    static int state = 0;  // 0 not tried, 1 loaded, -1 failed
+    static std::string failure;
+    if (state == 0) {
+        void *cairo = open_library({"libcairo.so.2", "libcairo.so"}, &failure);
+        void *fc =
+            cairo ? open_library({"libfontconfig.so.1", "libfontconfig.so"}, &failure) : nullptr;
+        void *z = fc ? open_library({"libz.so.1", "libz.so"}, &failure) : nullptr;
+        state =
+            z &&
+                    load_entries(
+                        cairo,
+                        {
+                            {"cairo_arc", reinterpret_cast<void **>(&cairo_lib.cairo_arc)},
+                            {"cairo_close_path",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_close_path)},
+                            {"cairo_create", reinterpret_cast<void **>(&cairo_lib.cairo_create)},
+                            {"cairo_debug_reset_static_data",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_debug_reset_static_data)},
+                            {"cairo_destroy", reinterpret_cast<void **>(&cairo_lib.cairo_destroy)},
+                            {"cairo_fill", reinterpret_cast<void **>(&cairo_lib.cairo_fill)},
+                            {"cairo_font_extents",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_font_extents)},
+                            {"cairo_font_options_create",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_font_options_create)},
+                            {"cairo_font_options_destroy",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_font_options_destroy)},
+                            {"cairo_font_options_set_hint_metrics",
+                             reinterpret_cast<void **>(
+                                 &cairo_lib.cairo_font_options_set_hint_metrics)},
+                            {"cairo_font_options_set_hint_style",
+                             reinterpret_cast<void **>(
+                                 &cairo_lib.cairo_font_options_set_hint_style)},
+                            {"cairo_image_surface_create",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_image_surface_create)},
+                            {"cairo_image_surface_get_data",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_image_surface_get_data)},
+                            {"cairo_image_surface_get_height",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_image_surface_get_height)},
+                            {"cairo_image_surface_get_stride",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_image_surface_get_stride)},
+                            {"cairo_image_surface_get_width",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_image_surface_get_width)},
+                            {"cairo_line_to", reinterpret_cast<void **>(&cairo_lib.cairo_line_to)},
+                            {"cairo_move_to", reinterpret_cast<void **>(&cairo_lib.cairo_move_to)},
+                            {"cairo_new_path",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_new_path)},
+                            {"cairo_paint", reinterpret_cast<void **>(&cairo_lib.cairo_paint)},
+                            {"cairo_pdf_surface_create_for_stream",
+                             reinterpret_cast<void **>(
+                                 &cairo_lib.cairo_pdf_surface_create_for_stream)},
+                            {"cairo_pdf_surface_set_metadata",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_pdf_surface_set_metadata)},
+                            {"cairo_pdf_surface_set_size",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_pdf_surface_set_size)},
+                            {"cairo_restore", reinterpret_cast<void **>(&cairo_lib.cairo_restore)},
+                            {"cairo_rotate", reinterpret_cast<void **>(&cairo_lib.cairo_rotate)},
+                            {"cairo_save", reinterpret_cast<void **>(&cairo_lib.cairo_save)},
+                            {"cairo_select_font_face",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_select_font_face)},
+                            {"cairo_set_dash",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_set_dash)},
+                            {"cairo_set_font_options",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_set_font_options)},
+                            {"cairo_set_font_size",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_set_font_size)},
+                            {"cairo_set_line_cap",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_set_line_cap)},
+                            {"cairo_set_line_join",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_set_line_join)},
+                            {"cairo_set_line_width",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_set_line_width)},
+                            {"cairo_set_source_rgb",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_set_source_rgb)},
+                            {"cairo_show_page",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_show_page)},
+                            {"cairo_show_text",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_show_text)},
+                            {"cairo_status", reinterpret_cast<void **>(&cairo_lib.cairo_status)},
+                            {"cairo_stroke", reinterpret_cast<void **>(&cairo_lib.cairo_stroke)},
+                            {"cairo_surface_destroy",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_surface_destroy)},
+                            {"cairo_surface_finish",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_surface_finish)},
+                            {"cairo_surface_flush",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_surface_flush)},
+                            {"cairo_surface_status",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_surface_status)},
+                            {"cairo_text_extents",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_text_extents)},
+                            {"cairo_translate",
+                             reinterpret_cast<void **>(&cairo_lib.cairo_translate)},
+                        },
+                        &failure) &&
+                    load_entries(fc, {{"FcFini", reinterpret_cast<void **>(&cairo_lib.FcFini)}},
+                                 &failure) &&
+                    load_entries(
+                        z,
+                        {
+                            {"crc32", reinterpret_cast<void **>(&cairo_lib.crc32)},
+                            {"compressBound", reinterpret_cast<void **>(&cairo_lib.compressBound)},
+                            {"compress2", reinterpret_cast<void **>(&cairo_lib.compress2)},
+                        },
+                        &failure)
+                ? 1
+                : -1;
+    }
+    if (state < 0)
+        int_error(strprintf("terminal type '%s' cannot load its drawing library (%s)",
+                            current_term().name, failure.c_str()),
+                  WITHOUT_CARET);
+}
 
 enum class format { png, svg, pdf };
 
@@ -103,8 +273,8 @@ struct font_metrics {
 };
 
 struct cairo_deleter {
-    void operator()(cairo_t *c) const { cairo_destroy(c); }
-    void operator()(cairo_surface_t *s) const { cairo_surface_destroy(s); }
+    void operator()(cairo_t *c) const { cairo_lib.cairo_destroy(c); }
+    void operator()(cairo_surface_t *s) const { cairo_lib.cairo_surface_destroy(s); }
 };
 using context_ptr = std::unique_ptr<cairo_t, cairo_deleter>;
 using surface_ptr = std::unique_ptr<cairo_surface_t, cairo_deleter>;
@@ -198,8 +368,8 @@ std::string num(double v) {
 void release_font_caches() {
     CAIRO_cr.reset();
     CAIRO_surface.reset();
-    cairo_debug_reset_static_data();
-    FcFini();
+    cairo_lib.cairo_debug_reset_static_data();
+    cairo_lib.FcFini();
 }
 
 // Pixel pictures are measured as Cairo draws them, with advances rounded to whole pixels;
@@ -208,24 +378,25 @@ font_metrics measure_font(const std::string &font, double size, bool hinted) {
     static const bool release_registered = std::atexit(release_font_caches) == 0;
     (void)release_registered;
     font_metrics m{0.93 * size, 0.24 * size, 1.17 * size, 0.64 * size};
-    surface_ptr s(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
-    context_ptr cr(cairo_create(s.get()));
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return m;
+    surface_ptr s(cairo_lib.cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
+    context_ptr cr(cairo_lib.cairo_create(s.get()));
+    if (cairo_lib.cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return m;
     if (!hinted) {
-        cairo_font_options_t *fo = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
-        cairo_set_font_options(cr.get(), fo);
-        cairo_font_options_destroy(fo);
+        cairo_font_options_t *fo = cairo_lib.cairo_font_options_create();
+        cairo_lib.cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+        cairo_lib.cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+        cairo_lib.cairo_set_font_options(cr.get(), fo);
+        cairo_lib.cairo_font_options_destroy(fo);
     }
-    cairo_select_font_face(cr.get(), font.c_str(), CAIRO_FONT_SLANT_NORMAL,
-                           CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr.get(), size);
+    cairo_lib.cairo_select_font_face(cr.get(), font.c_str(), CAIRO_FONT_SLANT_NORMAL,
+                                     CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_lib.cairo_set_font_size(cr.get(), size);
     cairo_font_extents_t fe;
-    cairo_font_extents(cr.get(), &fe);
+    cairo_lib.cairo_font_extents(cr.get(), &fe);
     cairo_text_extents_t te;
-    cairo_text_extents(cr.get(), "0123456789", &te);
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS || !(fe.height > 0) || !(te.x_advance > 0))
+    cairo_lib.cairo_text_extents(cr.get(), "0123456789", &te);
+    if (cairo_lib.cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS || !(fe.height > 0) ||
+        !(te.x_advance > 0))
         return m;
     return {fe.ascent, fe.descent, fe.height, te.x_advance / 10};
 }
@@ -261,6 +432,7 @@ void picture_size(format f, double xs, double ys, double *w, double *h) {
 
 // The row's character and tic sizes follow the font; its picture size the options.
 void set_row_sizes(format f) {
+    require_cairo();
     const cairo_options &o = opts_of(f);
     double size = font_units(f, o.fontsize);
     font_metrics m = measure_font(o.font, size, f == format::png);
@@ -299,6 +471,7 @@ bool is_option_word(int t) {
 }
 
 void parse_options(format f) {
+    require_cairo();
     // The text of the settings in force stands until the new ones are all read.
     write_options(f);
     const char *syntax =
@@ -470,16 +643,18 @@ void put_chunk(std::string &out, const char *type, const std::string &body) {
     be32(uint32_t(body.size()));
     std::string typed = std::string(type, 4) + body;
     out += typed;
-    be32(uint32_t(crc32(0, reinterpret_cast<const Bytef *>(typed.data()), uInt(typed.size()))));
+    be32(uint32_t(
+        cairo_lib.crc32(0, reinterpret_cast<const Bytef *>(typed.data()), uInt(typed.size()))));
 }
 
 // The image as a PNG file. Every row is filtered by its difference from the row above, which
 // leaves mostly zeros in a plot, and deflated at a quick level: several times faster than a
 // general encoder trying every filter, for files of much the same size.
 bool encode_png(cairo_surface_t *s, bool alpha, std::string &out) {
-    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    const unsigned char *data = cairo_image_surface_get_data(s);
+    const int w = cairo_lib.cairo_image_surface_get_width(s),
+              h = cairo_lib.cairo_image_surface_get_height(s);
+    const int stride = cairo_lib.cairo_image_surface_get_stride(s);
+    const unsigned char *data = cairo_lib.cairo_image_surface_get_data(s);
     if (!data || w <= 0 || h <= 0) return false;
     const size_t channels = alpha ? 4 : 3, row = size_t(w) * channels;
     try {
@@ -509,10 +684,11 @@ bool encode_png(cairo_surface_t *s, bool alpha, std::string &out) {
             for (size_t i = 0; i < row; i++) dst[i + 1] = char(cur[i] - prev[i]);
             prev.swap(cur);
         }
-        uLongf size = compressBound(uLong(raw.size()));
+        uLongf size = cairo_lib.compressBound(uLong(raw.size()));
         std::string packed(size, '\0');
-        if (compress2(reinterpret_cast<Bytef *>(packed.data()), &size,
-                      reinterpret_cast<const Bytef *>(raw.data()), uLong(raw.size()), 3) != Z_OK)
+        if (cairo_lib.compress2(reinterpret_cast<Bytef *>(packed.data()), &size,
+                                reinterpret_cast<const Bytef *>(raw.data()), uLong(raw.size()),
+                                3) != Z_OK)
             return false;
         packed.resize(size);
         std::string ihdr;
@@ -546,7 +722,9 @@ double snap(double v) {
     return std::floor(v) + 0.5;
 }
 
-void set_source(cairo_t *cr, const line_style &s) { cairo_set_source_rgb(cr, s.r, s.g, s.b); }
+void set_source(cairo_t *cr, const line_style &s) {
+    cairo_lib.cairo_set_source_rgb(cr, s.r, s.g, s.b);
+}
 
 std::string svg_colour(double r, double g, double b) {
     return strprintf("#%02x%02x%02x", int(std::lround(r * 255)), int(std::lround(g * 255)),
@@ -585,26 +763,27 @@ void emit_path(const std::vector<path_step> &path, const line_style &s, bool das
     }
     if (!CAIRO_cr) return;
     cairo_t *cr = CAIRO_cr.get();
-    cairo_new_path(cr);
+    cairo_lib.cairo_new_path(cr);
     for (const path_step &p : path) {
         if (p.kind == step::move)
-            cairo_move_to(cr, p.x, p.y);
+            cairo_lib.cairo_move_to(cr, p.x, p.y);
         else if (p.kind == step::line)
-            cairo_line_to(cr, p.x, p.y);
+            cairo_lib.cairo_line_to(cr, p.x, p.y);
         else
-            cairo_close_path(cr);
+            cairo_lib.cairo_close_path(cr);
     }
     set_source(cr, s);
-    cairo_set_line_width(cr, s.width);
-    cairo_set_line_join(cr, c == cap::square ? CAIRO_LINE_JOIN_MITER : CAIRO_LINE_JOIN_ROUND);
-    cairo_set_line_cap(cr, c == cap::butt     ? CAIRO_LINE_CAP_BUTT
-                           : c == cap::square ? CAIRO_LINE_CAP_SQUARE
-                                              : CAIRO_LINE_CAP_ROUND);
+    cairo_lib.cairo_set_line_width(cr, s.width);
+    cairo_lib.cairo_set_line_join(cr,
+                                  c == cap::square ? CAIRO_LINE_JOIN_MITER : CAIRO_LINE_JOIN_ROUND);
+    cairo_lib.cairo_set_line_cap(cr, c == cap::butt     ? CAIRO_LINE_CAP_BUTT
+                                     : c == cap::square ? CAIRO_LINE_CAP_SQUARE
+                                                        : CAIRO_LINE_CAP_ROUND);
     double dash[8];
     int n = dashed ? s.dashes : 0;
     for (int i = 0; i < n; i++) dash[i] = s.dash[i] * s.unit;
-    cairo_set_dash(cr, dash, n, 0);
-    cairo_stroke(cr);
+    cairo_lib.cairo_set_dash(cr, dash, n, 0);
+    cairo_lib.cairo_stroke(cr);
 }
 
 // Strokes the path collected so far; with keep_pen the next stroke goes on from the pen.
@@ -641,16 +820,17 @@ void dot(double x, double y, double radius) {
                    "\" fill=\"" + svg_colour(s.r, s.g, s.b) + "\"/>\n");
     } else if (CAIRO_cr) {
         cairo_t *cr = CAIRO_cr.get();
-        cairo_new_path(cr);
-        cairo_arc(cr, x, y, radius, 0, 2 * M_PI);
+        cairo_lib.cairo_new_path(cr);
+        cairo_lib.cairo_arc(cr, x, y, radius, 0, 2 * M_PI);
         set_source(cr, s);
-        cairo_fill(cr);
+        cairo_lib.cairo_fill(cr);
     }
 }
 
 // ---- Pictures ----
 
 void begin_picture(format f) {
+    require_cairo();
     CAIRO_format = f;
     CAIRO_picture_open = false;
     CAIRO_path.clear();
@@ -670,13 +850,14 @@ void begin_picture(format f) {
 
 void set_font(cairo_t *cr) {
     const cairo_options &o = opts_of(CAIRO_format);
-    cairo_select_font_face(cr, o.font.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, CAIRO_fontsize);
+    cairo_lib.cairo_select_font_face(cr, o.font.c_str(), CAIRO_FONT_SLANT_NORMAL,
+                                     CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_lib.cairo_set_font_size(cr, CAIRO_fontsize);
 }
 
 // PDF's dates come from SOURCE_DATE_EPOCH when it is set, so a script gives the same bytes.
 void set_pdf_dates(cairo_surface_t *s) {
-    cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_CREATOR, "trelvix");
+    cairo_lib.cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_CREATOR, "trelvix");
     const char *sde = std::getenv("SOURCE_DATE_EPOCH");
     if (!sde) return;
     char *end = nullptr;
@@ -688,8 +869,8 @@ void set_pdf_dates(cairo_surface_t *s) {
     if (!gmtime_r(&when, &tm)) return;
     char iso[64];
     if (std::strftime(iso, sizeof iso, "%Y-%m-%dT%H:%M:%SZ", &tm) == 0) return;
-    cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_CREATE_DATE, iso);
-    cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_MOD_DATE, iso);
+    cairo_lib.cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_CREATE_DATE, iso);
+    cairo_lib.cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_MOD_DATE, iso);
     PDF_dated = true;
 }
 
@@ -727,13 +908,14 @@ void PNG_graphics() {
     CAIRO_surface.reset();
     begin_picture(format::png);
     const bool transparent = png_opts.transparent;
-    surface_ptr s(cairo_image_surface_create(transparent ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
+    surface_ptr s(
+        cairo_lib.cairo_image_surface_create(transparent ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
                                              int(CAIRO_width), int(CAIRO_height)));
-    context_ptr cr(cairo_create(s.get()));
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) out_of_memory(format::png);
+    context_ptr cr(cairo_lib.cairo_create(s.get()));
+    if (cairo_lib.cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) out_of_memory(format::png);
     if (!transparent) {
-        cairo_set_source_rgb(cr.get(), 1, 1, 1);
-        cairo_paint(cr.get());
+        cairo_lib.cairo_set_source_rgb(cr.get(), 1, 1, 1);
+        cairo_lib.cairo_paint(cr.get());
     }
     set_font(cr.get());
     CAIRO_surface = std::move(s);
@@ -746,7 +928,7 @@ void PNG_text() {
     end_picture();
     CAIRO_cr.reset();
     std::string data;
-    cairo_surface_flush(CAIRO_surface.get());
+    cairo_lib.cairo_surface_flush(CAIRO_surface.get());
     bool ok = encode_png(CAIRO_surface.get(), png_opts.transparent, data);
     CAIRO_surface.reset();
     if (!ok) out_of_memory(format::png);
@@ -837,18 +1019,19 @@ void PDF_graphics() {
     if (CAIRO_picture_open) PDF_text();
     begin_picture(format::pdf);
     if (!CAIRO_surface) {
-        surface_ptr s(cairo_pdf_surface_create_for_stream(write_to_output, nullptr, CAIRO_width,
-                                                          CAIRO_height));
-        if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) out_of_memory(format::pdf);
+        surface_ptr s(cairo_lib.cairo_pdf_surface_create_for_stream(write_to_output, nullptr,
+                                                                    CAIRO_width, CAIRO_height));
+        if (cairo_lib.cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS)
+            out_of_memory(format::pdf);
         PDF_written = 0;
         PDF_dated = false;
         set_pdf_dates(s.get());
-        context_ptr cr(cairo_create(s.get()));
-        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) out_of_memory(format::pdf);
+        context_ptr cr(cairo_lib.cairo_create(s.get()));
+        if (cairo_lib.cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) out_of_memory(format::pdf);
         CAIRO_surface = std::move(s);
         CAIRO_cr = std::move(cr);
     } else {
-        cairo_pdf_surface_set_size(CAIRO_surface.get(), CAIRO_width, CAIRO_height);
+        cairo_lib.cairo_pdf_surface_set_size(CAIRO_surface.get(), CAIRO_width, CAIRO_height);
     }
     set_font(CAIRO_cr.get());
     CAIRO_picture_open = true;
@@ -857,7 +1040,7 @@ void PDF_graphics() {
 void PDF_text() {
     if (!CAIRO_picture_open || !CAIRO_cr) return;
     end_picture();
-    cairo_show_page(CAIRO_cr.get());
+    cairo_lib.cairo_show_page(CAIRO_cr.get());
     std::fflush(outfile);
 }
 
@@ -867,7 +1050,7 @@ void PDF_reset() {
     if (CAIRO_surface) {
         PDF_tail.clear();
         PDF_finishing = true;
-        cairo_surface_finish(CAIRO_surface.get());
+        cairo_lib.cairo_surface_finish(CAIRO_surface.get());
         PDF_finishing = false;
         CAIRO_surface.reset();
         if (PDF_dated) mend_pdf_dates(PDF_tail, PDF_written);
@@ -937,16 +1120,16 @@ void CAIRO_put_text(unsigned int x, unsigned int y, const char *str) {
     if (!CAIRO_cr) return;
     cairo_t *cr = CAIRO_cr.get();
     cairo_text_extents_t te;
-    cairo_text_extents(cr, text.c_str(), &te);
+    cairo_lib.cairo_text_extents(cr, text.c_str(), &te);
     double dx = CAIRO_justify == 1 ? -te.x_advance / 2 : CAIRO_justify == 2 ? -te.x_advance : 0;
-    cairo_save(cr);
-    cairo_translate(cr, sx, sy);
-    if (CAIRO_ang != 0) cairo_rotate(cr, -M_PI / 2);
-    cairo_new_path(cr);
-    cairo_move_to(cr, dx, down);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_show_text(cr, text.c_str());
-    cairo_restore(cr);
+    cairo_lib.cairo_save(cr);
+    cairo_lib.cairo_translate(cr, sx, sy);
+    if (CAIRO_ang != 0) cairo_lib.cairo_rotate(cr, -M_PI / 2);
+    cairo_lib.cairo_new_path(cr);
+    cairo_lib.cairo_move_to(cr, dx, down);
+    cairo_lib.cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_lib.cairo_show_text(cr, text.c_str());
+    cairo_lib.cairo_restore(cr);
 }
 
 int CAIRO_text_angle(int angle) {

@@ -19,6 +19,7 @@
 #include <cstdlib>
 
 #include "core/util.h"
+#include "term/dynlib.h"
 
 #if TRELVIX_HAVE_X11
 #include <X11/Xlib.h>
@@ -38,6 +39,84 @@ const char *const CHOOSE_FILE_TERMINAL =
     "choose a terminal that writes a file, e.g. 'set terminal dumb' or 'set terminal postscript'";
 
 std::string refusal;
+
+#if TRELVIX_HAVE_X11
+// Xlib's entries, found when the first window is wanted (see term/dynlib.h).
+struct xlib_entries {
+#define XLIB_ENTRY(name) decltype(&::name) name = nullptr;
+    XLIB_ENTRY(XAllocColor)
+    XLIB_ENTRY(XCheckTypedWindowEvent)
+    XLIB_ENTRY(XCloseDisplay)
+    XLIB_ENTRY(XCreateImage)
+    XLIB_ENTRY(XCreateSimpleWindow)
+    XLIB_ENTRY(XFlush)
+    XLIB_ENTRY(XInternAtom)
+    XLIB_ENTRY(XLookupString)
+    XLIB_ENTRY(XMapRaised)
+    XLIB_ENTRY(XNextEvent)
+    XLIB_ENTRY(XOpenDisplay)
+    XLIB_ENTRY(XPending)
+    XLIB_ENTRY(XPutImage)
+    XLIB_ENTRY(XSelectInput)
+    XLIB_ENTRY(XSetClassHint)
+    XLIB_ENTRY(XSetErrorHandler)
+    XLIB_ENTRY(XSetIOErrorExitHandler)
+    XLIB_ENTRY(XSetIOErrorHandler)
+    XLIB_ENTRY(XSetWMHints)
+    XLIB_ENTRY(XSetWMNormalHints)
+    XLIB_ENTRY(XSetWMProtocols)
+    XLIB_ENTRY(XStoreName)
+    XLIB_ENTRY(XSync)
+#undef XLIB_ENTRY
+} xlib;
+
+// Opens Xlib once; false with *why when it cannot be had.
+bool load_xlib(std::string *why) {
+    static int state = 0;  // 0 not tried, 1 loaded, -1 failed
+    static std::string failure;
+    if (state == 0) {
+        void *lib = open_library({"libX11.so.6", "libX11.so"}, &failure);
+        state =
+            lib && load_entries(
+                       lib,
+                       {
+                           {"XAllocColor", reinterpret_cast<void **>(&xlib.XAllocColor)},
+                           {"XCheckTypedWindowEvent",
+                            reinterpret_cast<void **>(&xlib.XCheckTypedWindowEvent)},
+                           {"XCloseDisplay", reinterpret_cast<void **>(&xlib.XCloseDisplay)},
+                           {"XCreateImage", reinterpret_cast<void **>(&xlib.XCreateImage)},
+                           {"XCreateSimpleWindow",
+                            reinterpret_cast<void **>(&xlib.XCreateSimpleWindow)},
+                           {"XFlush", reinterpret_cast<void **>(&xlib.XFlush)},
+                           {"XInternAtom", reinterpret_cast<void **>(&xlib.XInternAtom)},
+                           {"XLookupString", reinterpret_cast<void **>(&xlib.XLookupString)},
+                           {"XMapRaised", reinterpret_cast<void **>(&xlib.XMapRaised)},
+                           {"XNextEvent", reinterpret_cast<void **>(&xlib.XNextEvent)},
+                           {"XOpenDisplay", reinterpret_cast<void **>(&xlib.XOpenDisplay)},
+                           {"XPending", reinterpret_cast<void **>(&xlib.XPending)},
+                           {"XPutImage", reinterpret_cast<void **>(&xlib.XPutImage)},
+                           {"XSelectInput", reinterpret_cast<void **>(&xlib.XSelectInput)},
+                           {"XSetClassHint", reinterpret_cast<void **>(&xlib.XSetClassHint)},
+                           {"XSetErrorHandler", reinterpret_cast<void **>(&xlib.XSetErrorHandler)},
+                           {"XSetIOErrorExitHandler",
+                            reinterpret_cast<void **>(&xlib.XSetIOErrorExitHandler)},
+                           {"XSetIOErrorHandler",
+                            reinterpret_cast<void **>(&xlib.XSetIOErrorHandler)},
+                           {"XSetWMHints", reinterpret_cast<void **>(&xlib.XSetWMHints)},
+                           {"XSetWMNormalHints",
+                            reinterpret_cast<void **>(&xlib.XSetWMNormalHints)},
+                           {"XSetWMProtocols", reinterpret_cast<void **>(&xlib.XSetWMProtocols)},
+                           {"XStoreName", reinterpret_cast<void **>(&xlib.XStoreName)},
+                           {"XSync", reinterpret_cast<void **>(&xlib.XSync)},
+                       },
+                       &failure)
+                ? 1
+                : -1;
+    }
+    if (state < 0) *why = failure;
+    return state > 0;
+}
+#endif
 
 struct mode_size {
     int mode, width, height;
@@ -143,7 +222,7 @@ void close_window() {
     if (!scr.dpy) return;
     if (scr.image) XDestroyImage(scr.image);  // frees our pixel buffer too
     // Closing the connection also destroys the window and frees its colours.
-    XCloseDisplay(scr.dpy);
+    xlib.XCloseDisplay(scr.dpy);
     sigaction(SIGPIPE, &scr.old_pipe, nullptr);
     scr = screen_window{};
     connection_lost = false;
@@ -157,8 +236,8 @@ void put_rect(int x, int y, int w, int h) {
     w = std::min(w, g_xsize - x);
     h = std::min(h, g_ysize - y);
     if (w <= 0 || h <= 0) return;
-    XPutImage(scr.dpy, scr.win, DefaultGC(scr.dpy, DefaultScreen(scr.dpy)), scr.image, x, y, x, y,
-              unsigned(w), unsigned(h));
+    xlib.XPutImage(scr.dpy, scr.win, DefaultGC(scr.dpy, DefaultScreen(scr.dpy)), scr.image, x, y, x,
+                   y, unsigned(w), unsigned(h));
 }
 
 void handle_expose(const XExposeEvent &e) { put_rect(e.x, e.y, e.width, e.height); }
@@ -167,7 +246,7 @@ void handle_expose(const XExposeEvent &e) { put_rect(e.x, e.y, e.width, e.height
 void show() {
     if (!usable() || scr.gone) return;
     if (!scr.mapped) {
-        XMapRaised(scr.dpy, scr.win);
+        xlib.XMapRaised(scr.dpy, scr.win);
         scr.mapped = true;
         // Everything is due: the window may have missed what was drawn before.
         scr.x0 = scr.y0 = 0;
@@ -177,7 +256,7 @@ void show() {
     if (scr.x0 <= scr.x1) put_rect(scr.x0, scr.y0, scr.x1 - scr.x0 + 1, scr.y1 - scr.y0 + 1);
     scr.x0 = scr.y0 = 1;
     scr.x1 = scr.y1 = 0;
-    XFlush(scr.dpy);
+    xlib.XFlush(scr.dpy);
     clock_gettime(CLOCK_MONOTONIC, &scr.last_show);
 }
 
@@ -189,7 +268,7 @@ void show_now_and_then() {
                    (now.tv_nsec - scr.last_show.tv_nsec);
     if (ns < SHOW_INTERVAL_NS) return;
     XEvent ev;
-    while (usable() && scr.mapped && XCheckTypedWindowEvent(scr.dpy, scr.win, Expose, &ev))
+    while (usable() && scr.mapped && xlib.XCheckTypedWindowEvent(scr.dpy, scr.win, Expose, &ev))
         handle_expose(ev.xexpose);
     show();
 }
@@ -211,14 +290,17 @@ bool open_window(const mode_size &m) {
     const char *name = std::getenv("DISPLAY");
     if (!name || !*name)
         return refuse(std::string("no X display; set DISPLAY, or ") + CHOOSE_FILE_TERMINAL);
-    XSetIOErrorHandler(note_io_error);
-    XSetErrorHandler(note_request_error);
+    std::string why;
+    if (!load_xlib(&why))
+        return refuse("cannot load the X library (" + why + "); " + CHOOSE_FILE_TERMINAL);
+    xlib.XSetIOErrorHandler(note_io_error);
+    xlib.XSetErrorHandler(note_request_error);
     connection_lost = request_failed = false;
-    Display *dpy = XOpenDisplay(nullptr);
+    Display *dpy = xlib.XOpenDisplay(nullptr);
     if (!dpy)
         return refuse(strprintf("cannot open the X display '%s'; check DISPLAY, or %s", name,
                                 CHOOSE_FILE_TERMINAL));
-    XSetIOErrorExitHandler(dpy, note_io_exit, nullptr);
+    xlib.XSetIOErrorExitHandler(dpy, note_io_exit, nullptr);
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
@@ -237,35 +319,35 @@ bool open_window(const mode_size &m) {
         c.blue = static_cast<unsigned short>(vga_rgb[i][2] * 257);
         c.flags = DoRed | DoGreen | DoBlue;
         // A full colour map leaves black and white, chosen by brightness.
-        if (XAllocColor(dpy, cmap, &c))
+        if (xlib.XAllocColor(dpy, cmap, &c))
             scr.pixel[i] = c.pixel;
         else
             scr.pixel[i] = (i == 7 || i >= 9) ? WhitePixel(dpy, s) : BlackPixel(dpy, s);
     }
 
-    scr.win = XCreateSimpleWindow(dpy, RootWindow(dpy, s), 0, 0, unsigned(m.width),
-                                  unsigned(m.height), 0, scr.pixel[0], scr.pixel[0]);
-    XStoreName(dpy, scr.win, "trelvix");
+    scr.win = xlib.XCreateSimpleWindow(dpy, RootWindow(dpy, s), 0, 0, unsigned(m.width),
+                                       unsigned(m.height), 0, scr.pixel[0], scr.pixel[0]);
+    xlib.XStoreName(dpy, scr.win, "trelvix");
     XClassHint cls{const_cast<char *>("trelvix"), const_cast<char *>("Trelvix")};
-    XSetClassHint(dpy, scr.win, &cls);
+    xlib.XSetClassHint(dpy, scr.win, &cls);
     XSizeHints size{};
     size.flags = PSize | PMinSize | PMaxSize;
     size.width = size.min_width = size.max_width = m.width;
     size.height = size.min_height = size.max_height = m.height;
-    XSetWMNormalHints(dpy, scr.win, &size);
+    xlib.XSetWMNormalHints(dpy, scr.win, &size);
     XWMHints wm{};
     wm.flags = InputHint | StateHint;
     wm.input = True;
     wm.initial_state = NormalState;
-    XSetWMHints(dpy, scr.win, &wm);
-    scr.wm_delete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(dpy, scr.win, &scr.wm_delete, 1);
-    XSelectInput(dpy, scr.win, ExposureMask | KeyPressMask | StructureNotifyMask);
+    xlib.XSetWMHints(dpy, scr.win, &wm);
+    scr.wm_delete = xlib.XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+    xlib.XSetWMProtocols(dpy, scr.win, &scr.wm_delete, 1);
+    xlib.XSelectInput(dpy, scr.win, ExposureMask | KeyPressMask | StructureNotifyMask);
 
     Visual *visual = DefaultVisual(dpy, s);
     unsigned depth = unsigned(DefaultDepth(dpy, s));
-    scr.image = XCreateImage(dpy, visual, depth, ZPixmap, 0, nullptr, unsigned(m.width),
-                             unsigned(m.height), 32, 0);
+    scr.image = xlib.XCreateImage(dpy, visual, depth, ZPixmap, 0, nullptr, unsigned(m.width),
+                                  unsigned(m.height), 32, 0);
     if (scr.image) {
         scr.image->data = static_cast<char *>(
             std::calloc(size_t(scr.image->bytes_per_line) * size_t(m.height), 1));
@@ -274,7 +356,7 @@ bool open_window(const mode_size &m) {
             scr.image = nullptr;
         }
     }
-    XSync(dpy, False);
+    xlib.XSync(dpy, False);
     if (!scr.image || request_failed || connection_lost) {
         bool lost = connection_lost;
         close_window();
@@ -293,16 +375,16 @@ bool open_window(const mode_size &m) {
 int key_code(XKeyEvent &e) {
     char buf[8];
     KeySym sym = NoSymbol;
-    int n = XLookupString(&e, buf, sizeof buf, &sym, nullptr);
+    int n = xlib.XLookupString(&e, buf, sizeof buf, &sym, nullptr);
     if (IsModifierKey(sym)) return -1;
     return n > 0 ? static_cast<unsigned char>(buf[0]) : 0;
 }
 
 // Handles the events already read; a key, a close or a destroyed window ends the wait.
 bool next_key(int *code) {
-    while (usable() && XPending(scr.dpy) > 0) {
+    while (usable() && xlib.XPending(scr.dpy) > 0) {
         XEvent ev;
-        XNextEvent(scr.dpy, &ev);
+        xlib.XNextEvent(scr.dpy, &ev);
         if (ev.xany.window != scr.win) continue;
         switch (ev.type) {
         case Expose: handle_expose(ev.xexpose); break;
