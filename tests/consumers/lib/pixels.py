@@ -1,4 +1,4 @@
-"""Reading rendered rasters (binary PGM and PPM, comments allowed) and looking at their pixels.
+"""Reading rendered rasters (binary PBM, PGM and PPM, comments allowed) and looking at their pixels.
 
 Coordinates are image pixels, column x from the left and row y from the top, unless a
 function says otherwise."""
@@ -6,10 +6,11 @@ import sys
 
 
 def read_pnm(path):
-    """Returns (width, height, channels, maxval, samples) of a binary P5 or P6 file."""
+    """Returns (width, height, channels, maxval, samples) of a binary P4, P5 or P6 file; a
+    bitmap comes back as a grey map of maxval 1 (1 white)."""
     data = open(path, 'rb').read()
     fields, pos = [], 0
-    while len(fields) < 4:
+    while len(fields) < (3 if data[:2] == b'P4' else 4):
         while data[pos:pos + 1].isspace():
             pos += 1
         if data[pos:pos + 1] == b'#':
@@ -19,11 +20,17 @@ def read_pnm(path):
         while not data[pos:pos + 1].isspace():
             pos += 1
         fields.append(data[start:pos])
-    magic = fields[0]
+    magic, w, h = fields[0], int(fields[1]), int(fields[2])
+    if magic == b'P4':
+        # One bit per pixel, 1 black, rows padded to whole bytes.
+        stride, grey = (w + 7) // 8, bytearray()
+        for y in range(h):
+            row = data[pos + 1 + y * stride:pos + 1 + (y + 1) * stride]
+            grey += bytes(0 if row[x >> 3] >> (7 - (x & 7)) & 1 else 1 for x in range(w))
+        return w, h, 1, 1, bytes(grey)
     if magic not in (b'P5', b'P6'):
-        raise ValueError('%s: not a binary PGM or PPM' % path)
-    return (int(fields[1]), int(fields[2]), 3 if magic == b'P6' else 1, int(fields[3]),
-            data[pos + 1:])
+        raise ValueError('%s: not a binary PBM, PGM or PPM' % path)
+    return w, h, 3 if magic == b'P6' else 1, int(fields[3]), data[pos + 1:]
 
 
 class Image:

@@ -132,6 +132,13 @@ def check_3d(img, r, to_px, c):
     c.ink_at(img, 'nearest corner of the base', box(nearest[0], nearest[1]))
     c.ink_at(img, 'leftmost corner of the base', box(*min(corners)[:2]))
     c.ink_at(img, 'rightmost corner of the base', box(*max(corners)[:2]))
+    # The z tic labels end a tic length left of the z axis, which stands on the corner
+    # (x_min, y_min); tics point inwards.
+    for z in (0, 1):
+        bx, by, _ = mapped(-2, -2, z)
+        x0, y0 = to_px(bx - r.ht - 4 * r.h, by - r.v / 2)
+        x1, y1 = to_px(bx - r.ht, by + r.v / 2)
+        c.ink_at(img, 'z tic label at %d' % z, (x0, y0, x1, y1))
     peak = mapped(0, 0, 1)
     c.ink_at(img, 'top of the bump', box(peak[0], peak[1]))
     # Above the bump, below the key: nothing.
