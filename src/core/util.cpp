@@ -1,21 +1,18 @@
 // Session globals, token predicates and copies, error reports, and the memory and interrupt
-// helpers that every layer uses (the memory budget asks the system what it may have).
+// helpers that every layer uses.
 #include "core/util.h"
-
-#include "core/memory_guard.h"
-#include "core/visible.h"
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
+
+#include "core/memory_guard.h"
+#include "core/visible.h"
 
 char input_line[LINE_CAPACITY + 1];
 token_rec token[TOKEN_CAPACITY + 1];
@@ -293,17 +290,10 @@ void register_memory_release(void (*release)()) {
     int_error(strprintf("out of memory for %s", purpose), WITHOUT_CARET);
 }
 
-namespace {
-
-// Bytes the machine can give without swapping, within the process limits.
-double available_bytes() { return memory_left(); }
-
-}  // namespace
-
 void ensure_memory(double bytes, const char *purpose) {
     // Small requests are left to operator new: asking the system costs more than they do.
     if (bytes < double(1 << 26)) return;
-    if (bytes > available_bytes()) out_of_memory(purpose);
+    if (bytes > memory_left()) out_of_memory(purpose);
 }
 
 void check_interrupt() {
