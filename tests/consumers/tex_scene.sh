@@ -23,6 +23,7 @@ cases=(
   "pstricks|\\usepackage{pstricks}|0.2409|1500 900|45 22 20 20|-dALLOWPSTRANSPARENCY"
   "pslatex||0.100375|3600 2160|100 60 63 63|"
   "tpic||0.0722700|5000 3000|152 73 69 69|"
+  "texdraw|\\usepackage{texdraw}|0.24|1500 900|45 22 20 20|"
 )
 dpi=216
 fail=0
@@ -68,6 +69,14 @@ print('%.3f %.3f %d %d' % (pw, ph, round(pw*$dpi/72), round(ph*$dpi/72)))")"
     affine=$(python3 -c "
 s=$dpi/72.27; u=$unit
 print(u*s, 10*s, -u*s, $gh - 10*s)")
+    # texdraw sizes and places its box by what is drawn: its 2D picture is looked at from the
+    # frame it shows, and its box holds whatever is drawn.
+    if [ $drv = texdraw ]; then
+      [ $which = 2d ] || continue
+      PYTHONPATH=$lib python3 "$lib/scene.py" 2d "$drv-$which.pgm" "$W $H $m 1" frame "$name" ||
+        fail=1
+      continue
+    fi
     PYTHONPATH=$lib python3 "$lib/scene.py" $which "$drv-$which.pgm" "$W $H $m 1" "$affine" \
       "$name" || fail=1
     # Nothing outside the picture: no ink beyond its box, one pixel of slack for strokes.

@@ -7,7 +7,9 @@ z, scale 1/2, base lowered by half the z range). Nothing is taken from a capture
 
 Usage (after rendering): python3 scene.py 2d|3d IMAGE METRICS MAP [NAME]
   METRICS  "W H v_char h_char v_tic h_tic rotates" of the row as the renderer sees it
-  MAP      "a b c d": device (u, v) lands on image pixel (a*u + b, c*v + d)
+  MAP      "a b c d": device (u, v) lands on image pixel (a*u + b, c*v + d); or "frame"
+           for a 2D picture whose reader places and scales it its own way: the map is
+           found from the frame, and the rest must lie where the rules put it from there
 """
 import math
 import sys
@@ -145,13 +147,36 @@ def check_3d(img, r, to_px, c):
     c.ink_at(img, 'nothing above the bump', box(peak[0], peak[1] + 3 * r.v), False)
 
 
+def frame_map(img, r, c):
+    """The device-to-pixel map of a reader that places or scales the picture its own way,
+    found from the 2D frame: its edges are the outermost rows and columns dark over more
+    than half the frame's extent."""
+    rows = [y for y in range(img.h) if img.count(0, y, img.w - 1, y) > 0.5 * img.w * 0.6]
+    cols = [x for x in range(img.w) if img.count(x, 0, x, img.h - 1) > 0.5 * img.h * 0.4]
+    if not rows or not cols:
+        c.expect('frame found', False)
+        return None
+    top, bottom, left, right = rows[0], rows[-1], cols[0], cols[-1]
+    c.expect('frame found', right - left > 50 and bottom - top > 30,
+             'columns %d..%d, rows %d..%d' % (left, right, top, bottom))
+    xl, xr, yb, yt = frame_2d(r)
+    a, cc = (right - left) / (xr - xl), -(bottom - top) / (yt - yb)
+    return a, left - a * xl, cc, bottom - cc * yb
+
+
 def main():
     kind, image, metrics, affine = sys.argv[1:5]
     name = sys.argv[5] if len(sys.argv) > 5 else kind
-    a, b, cc, d = (float(x) for x in affine.split())
+    img, checks, row = pixels.Image(image), pixels.Checks(name), Row(metrics)
+    if affine == 'frame':
+        found = frame_map(img, row, checks)
+        if found is None:
+            checks.done()
+        a, b, cc, d = found
+    else:
+        a, b, cc, d = (float(x) for x in affine.split())
     to_px = lambda u, v: (a * u + b, cc * v + d)
-    img, checks = pixels.Image(image), pixels.Checks(name)
-    (check_2d if kind == '2d' else check_3d)(img, Row(metrics), to_px, checks)
+    (check_2d if kind == '2d' else check_3d)(img, row, to_px, checks)
     checks.done()
 
 
