@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The 2D scene and the hidden-line surface of lib/scene.py through the Epson rows. No
+# program here reads dot-matrix printer streams, so the check decodes them by the printers'
+# bit-image layouts (ESC K and ESC * 5: a byte per column of 8 dots, the top dot in the high
+# bit; ESC * 39: three such bytes per column of 24 dots), band after band from the top of the
+# page, refusing anything else; the pixels must show each part where the drawing rules put it.
+set -u
+bin=$1
+lib="$(cd "$(dirname "${BASH_SOURCE[0]}")/lib" && pwd)"
+source "$lib/check.sh"
+require_programs python3
+enter_work_dir
+
+fail=0
+# row | width height | v_char h_char v_tic h_tic
+cases=(
+  "epson_60dpi|480 360|11 7 6 6"
+  "epson_lx800|512 384|11 7 6 6"
+  "epson_180dpi|1260 1080|31 19 18 18"
+)
+for c in "${cases[@]}"; do
+  IFS='|' read -r row size metrics <<<"$c"
+  for which in 2d 3d; do
+    name="$row $which"
+    script=$(cd "$lib" && python3 -c "import scene; print(scene.write_inputs('$PWD/$row', \
+      '$row', '$row-$which.prn', '$which'))")
+    "$bin" "$script" >/dev/null || { echo "FAIL trelvix on $name"; fail=1; continue; }
+    python3 - "$row-$which.prn" "$row-$which.pgm" $size <<'PY' || { fail=1; continue; }
+import sys
+data, out = open(sys.argv[1], 'rb').read(), sys.argv[2]
+W, H = int(sys.argv[3]), int(sys.argv[4])
+ESC = 0x1b
+rows = []  # decoded dot rows from the top, each a bytearray of W
+pos = 0
+def fail(why):
+    print('FAIL %s: %s at byte %d' % (sys.argv[1], why, pos))
+    sys.exit(1)
+while pos < len(data):
+    b = data[pos]
+    if b in (10, 13):
+        pos += 1
+    elif data[pos:pos + 2] == b'\x1b@' or data[pos:pos + 3] == b'\x1b+0':
+        pos += 2 if data[pos + 1] == ord('@') else 3
+    elif data[pos:pos + 2] in (b'\x1b3', b'\x1bJ', b'\x1bl'):
+        pos += 3
+    elif data[pos:pos + 2] == b'\x1bK' or data[pos:pos + 3] in (b'\x1b*\x05', b'\x1b*\x27'):
+        pins = 24 if data[pos + 2] == 39 else 8
+        pos += 2 if data[pos + 1] == ord('K') else 3
+        n = data[pos] + 256 * data[pos + 1]
+        pos += 2
+        per = pins // 8
+        block = data[pos:pos + n * per]
+        if len(block) < n * per:
+            fail('bit image shorter than its count')
+        pos += n * per
+        for pin in range(pins):
+            byte, bit = pin // 8, 7 - pin % 8
+            rows.append(bytearray(1 if block[x * per + byte] >> bit & 1 else 0 for x in range(n)))
+    else:
+        fail('unexpected byte %d' % b)
+if len(rows) < H or any(len(r) < W for r in rows[:H]):
+    fail('%d rows for a page of %d' % (len(rows), H))
+img = bytearray()
+for r in rows[:H]:
+    img += bytes(0 if v else 255 for v in r[:W])
+if any(any(r) for r in rows[H:]):
+    fail('dots below the page')
+open(out, 'wb').write(b'P5\n%d %d\n255\n' % (W, H) + bytes(img))
+PY
+    read -r W H <<<"$size"
+    PYTHONPATH=$lib python3 "$lib/scene.py" $which "$row-$which.pgm" "$W $H $metrics 1" \
+      "1 0 -1 $((H - 1))" "$name" || fail=1
+  done
+done
+[ $fail -eq 0 ] && echo "all checks passed"
+exit $fail
