@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The 2D scene and the hidden-line surface of lib/scene.py through the Epson rows. No
-# program here reads dot-matrix printer streams, so the check decodes them by the printers'
-# bit-image layouts (ESC K and ESC * 5: a byte per column of 8 dots, the top dot in the high
-# bit; ESC * 39: three such bytes per column of 24 dots), band after band from the top of the
-# page, refusing anything else; the pixels must show each part where the drawing rules put it.
+# The 2D scene and the hidden-line surface of lib/scene.py through the Epson rows and the
+# DeskJet. No program here reads these printer streams, so the check decodes them by the
+# printers' layouts: Epson bit images (ESC K and ESC * 5: a byte per column of 8 dots, the
+# top dot in the high bit; ESC * 39: three such bytes per column of 24 dots) band after band
+# from the top of the page; PCL raster lines (ESC * b n W: n bytes, the leftmost dot in the
+# high bit) from the top, between their raster controls. Anything else is refused; the
+# pixels must show each part where the drawing rules put it.
 set -u
 bin=$1
 lib="$(cd "$(dirname "${BASH_SOURCE[0]}")/lib" && pwd)"
@@ -17,16 +19,18 @@ cases=(
   "epson_60dpi|480 360|11 7 6 6"
   "epson_lx800|512 384|11 7 6 6"
   "epson_180dpi|1260 1080|31 19 18 18"
+  "hpdj 75|480 480|11 7 5 5"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r row size metrics <<<"$c"
   for which in 2d 3d; do
     name="$row $which"
-    script=$(cd "$lib" && python3 -c "import scene; print(scene.write_inputs('$PWD/$row', \
-      '$row', '$row-$which.prn', '$which'))")
+    base=${row// /-}
+    script=$(cd "$lib" && python3 -c "import scene; print(scene.write_inputs('$PWD/$base', \
+      '$row', '$base-$which.prn', '$which'))")
     "$bin" "$script" >/dev/null || { echo "FAIL trelvix on $name"; fail=1; continue; }
-    python3 - "$row-$which.prn" "$row-$which.pgm" $size <<'PY' || { fail=1; continue; }
-import sys
+    python3 - "$base-$which.prn" "$base-$which.pgm" $size <<'PY' || { fail=1; continue; }
+import re, sys
 data, out = open(sys.argv[1], 'rb').read(), sys.argv[2]
 W, H = int(sys.argv[3]), int(sys.argv[4])
 ESC = 0x1b
@@ -43,6 +47,22 @@ while pos < len(data):
         pos += 2 if data[pos + 1] == ord('@') else 3
     elif data[pos:pos + 2] in (b'\x1b3', b'\x1bJ', b'\x1bl'):
         pos += 3
+    elif re.match(rb'\x1b\*[btr]', data[pos:pos + 3]):
+        # A PCL raster control: parameters up to the one ending in a capital letter.
+        m = re.match(rb'\x1b\*([btr])((?:[+-]?\d*[a-z])*)([+-]?\d*)([A-Z])', data[pos:pos + 40])
+        if not m:
+            fail('unknown PCL control')
+        pos += m.end()
+        if m.group(1) == b'b' and m.group(4) == b'W':
+            n = int(m.group(3))
+            line = data[pos:pos + n]
+            pos += n
+            rows.append(bytearray(line[x >> 3] >> (7 - (x & 7)) & 1 for x in range(8 * n)))
+        elif (m.group(1), m.group(4)) not in ((b'b', b'M'), (b't', b'R'), (b'r', b'A'),
+                                             (b'r', b'C'), (b'r', b'B')):
+            fail('unknown PCL control')
+    elif b == 12 and pos == len(data) - 1:
+        pos += 1
     elif data[pos:pos + 2] == b'\x1bK' or data[pos:pos + 3] in (b'\x1b*\x05', b'\x1b*\x27'):
         pins = 24 if data[pos + 2] == 39 else 8
         pos += 2 if data[pos + 1] == ord('K') else 3
@@ -68,7 +88,7 @@ if any(any(r) for r in rows[H:]):
 open(out, 'wb').write(b'P5\n%d %d\n255\n' % (W, H) + bytes(img))
 PY
     read -r W H <<<"$size"
-    PYTHONPATH=$lib python3 "$lib/scene.py" $which "$row-$which.pgm" "$W $H $metrics 1" \
+    PYTHONPATH=$lib python3 "$lib/scene.py" $which "$base-$which.pgm" "$W $H $metrics 1" \
       "1 0 -1 $((H - 1))" "$name" || fail=1
   done
 done
