@@ -14,7 +14,7 @@ enter_work_dir
 fail=0
 for which in 2d 3d; do
   name="gpic $which"
-  script=$(cd "$lib" && python3 -c "import scene; print(scene.write_inputs('$PWD/g', 'gpic', \
+  script=$(PYTHONPATH=$lib python3 -c "import scene; print(scene.write_inputs('g', 'gpic', \
     'g-$which.pic', '$which'))")
   "$bin" "$script" >/dev/null || { echo "FAIL trelvix on $name"; fail=1; continue; }
   if ! groff -p -Tps "g-$which.pic" >"g-$which.ps" 2>groff.err || [ -s groff.err ]; then

@@ -42,7 +42,7 @@ for c in "${cases[@]}"; do
   kind=${term%% *}
   for which in 2d 3d; do
     name="$kind $which"
-    script=$(cd "$lib" && python3 -c "import scene; print(scene.write_inputs('$PWD/$kind', \
+    script=$(PYTHONPATH=$lib python3 -c "import scene; print(scene.write_inputs('$kind', \
       '$term', '$kind-$which.out', '$which'))")
     "$bin" "$script" >/dev/null || { echo "FAIL trelvix on $name"; fail=1; continue; }
     unwrap "$kind-$which.out" "$kind" >"$kind-$which.gl" || { echo "FAIL wrapper of $name"; fail=1; continue; }

@@ -12,7 +12,7 @@ enter_work_dir
 fail=0
 for which in 2d 3d; do
   name="mf $which"
-  script=$(cd "$lib" && python3 -c "import scene; print(scene.write_inputs('$PWD/m', 'mf', \
+  script=$(PYTHONPATH=$lib python3 -c "import scene; print(scene.write_inputs('m', 'mf', \
     'm$which.mf', '$which'))")
   "$bin" "$script" >/dev/null || { echo "FAIL trelvix on $name"; fail=1; continue; }
   if ! mf -interaction=nonstopmode -halt-on-error "\\mode=sun; input m$which.mf" \

@@ -15,7 +15,7 @@ enter_work_dir
 fail=0
 for which in 2d 3d; do
   name="mif $which"
-  script=$(cd "$lib" && python3 -c "import scene; print(scene.write_inputs('$PWD/m', 'mif', \
+  script=$(PYTHONPATH=$lib python3 -c "import scene; print(scene.write_inputs('m', 'mif', \
     'm-$which.mif', '$which'))")
   "$bin" "$script" >/dev/null || { echo "FAIL trelvix on $name"; fail=1; continue; }
   python3 - "m-$which.mif" "m-$which.pgm" <<'PY' || { fail=1; continue; }

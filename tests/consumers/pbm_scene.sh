@@ -21,7 +21,7 @@ for c in "${cases[@]}"; do
   for which in 2d 3d; do
     name="pbm $opts $which"
     out="${opts// /-}-$which.$suffix"
-    script=$(cd "$lib" && python3 -c "import scene; print(scene.write_inputs('$PWD/p', \
+    script=$(PYTHONPATH=$lib python3 -c "import scene; print(scene.write_inputs('p', \
       'pbm $opts', '$out', '$which'))")
     "$bin" "$script" >/dev/null || { echo "FAIL trelvix on $name"; fail=1; continue; }
     if ! pamtopnm "$out" >/dev/null 2>pam.err; then

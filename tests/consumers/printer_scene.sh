@@ -26,7 +26,7 @@ for c in "${cases[@]}"; do
   for which in 2d 3d; do
     name="$row $which"
     base=${row// /-}
-    script=$(cd "$lib" && python3 -c "import scene; print(scene.write_inputs('$PWD/$base', \
+    script=$(PYTHONPATH=$lib python3 -c "import scene; print(scene.write_inputs('$base', \
       '$row', '$base-$which.prn', '$which'))")
     "$bin" "$script" >/dev/null || { echo "FAIL trelvix on $name"; fail=1; continue; }
     python3 - "$base-$which.prn" "$base-$which.pgm" $size <<'PY' || { fail=1; continue; }

@@ -60,7 +60,7 @@ render() {  # FILE OUT SIZE [prolog end]
 
 for which in 2d 3d; do
   # EPS: device unit (u, v) at point (50 + u/20, 50 + v/20).
-  script=$(cd "$lib" && python3 -c "import scene; print(scene.write_inputs('$PWD/eps', \
+  script=$(PYTHONPATH=$lib python3 -c "import scene; print(scene.write_inputs('eps', \
     'postscript eps monochrome', 'eps-$which.eps', '$which'))")
   "$bin" "$script" || { echo "FAIL trelvix on $script"; fail=1; continue; }
   file=eps-$which.eps
@@ -70,7 +70,7 @@ for which in 2d 3d; do
     "0.1 100 -0.1 620" "eps $which" || fail=1
 
   # aifm: device unit (u, v) at point (u/10, v/10); shifted by 20 points onto the page.
-  script=$(cd "$lib" && python3 -c "import scene; print(scene.write_inputs('$PWD/ai', \
+  script=$(PYTHONPATH=$lib python3 -c "import scene; print(scene.write_inputs('ai', \
     'aifm monochrome', 'ai-$which.ai', '$which'))")
   "$bin" "$script" || { echo "FAIL trelvix on $script"; fail=1; continue; }
   file=ai-$which.ai

@@ -37,7 +37,7 @@ pw=(W*u+20)*pt; ph=(H*u+20)*pt
 print('%.3f %.3f %d %d' % (pw, ph, round(pw*$dpi/72), round(ph*$dpi/72)))")"
   for which in 2d 3d; do
     name="$drv $which"
-    script=$(cd "$lib" && python3 -c "import scene; print(scene.write_inputs('$PWD/$drv', \
+    script=$(PYTHONPATH=$lib python3 -c "import scene; print(scene.write_inputs('$drv', \
       '$drv', 'fig-$drv-$which.tex', '$which'))")
     "$bin" "$script" >/dev/null || { echo "FAIL trelvix on $name"; fail=1; continue; }
     # The 3D row of pslatex halves its tics.
