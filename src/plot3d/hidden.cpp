@@ -434,15 +434,28 @@ void plot3d_hidden(surface_plot *plots, int pcount) {
             nodes[b].depth = std::min(nodes[b].depth, nodes[b + 1].depth);
     // A quadrilateral goes by its nearest corner: one whose first corner lies far behind may
     // still reach in front of its neighbours (the flank of a narrow peak), and drawn after
-    // them it would leave its back edges showing through them.
-    std::vector<int> reach(nodes.size());
+    // them it would leave its back edges showing through them. One that shows the face most
+    // of them hide (the lower face where the picture looks down on its surfaces) lies behind
+    // the others where they meet, though a corner may reach out nearer: it goes by its
+    // farthest corner.
+    std::vector<int> reach(nodes.size()), turn(nodes.size());
+    int balance = 0;
+    for (size_t b : boxlist)
+        if (nodes[b].flags & NODE_QUAD) {
+            const size_t m =
+                static_cast<size_t>(info[static_cast<size_t>(nodes[b].surface)].row_length);
+            turn[b] = turn_sum(nodes[b], nodes[b + 1], nodes[b + m + 1], nodes[b + m]);
+            balance += turn[b] == 4 ? 1 : (turn[b] == -4 ? -1 : 0);
+        }
+    const int hidden_face = balance >= 0 ? -4 : 4;
     for (size_t b : boxlist) {
         reach[b] = nodes[b].depth;
         if (nodes[b].flags & NODE_QUAD) {
             const size_t m =
                 static_cast<size_t>(info[static_cast<size_t>(nodes[b].surface)].row_length);
-            reach[b] = std::max(
-                {reach[b], nodes[b + 1].depth, nodes[b + m].depth, nodes[b + m + 1].depth});
+            const auto d = {reach[b], nodes[b + 1].depth, nodes[b + m].depth,
+                            nodes[b + m + 1].depth};
+            reach[b] = turn[b] == hidden_face ? std::min(d) : std::max(d);
         }
     }
     // Nearest first; equal depths keep their building order so a picture is reproducible.

@@ -335,14 +335,37 @@ TEST_F(Renderer3d, ElementReachingNearestIsDrawnFirst) {
     for (auto &e : events) EXPECT_NE(e.rfind("V 150 ", 0), 0u) << e;
 }
 
+// A square seen from above, and behind it a folded-over element (its lower face, the face
+// the picture hides) whose right side reaches out nearer than the square but whose left
+// side lies under it: the square comes first, and the folded element's left edge (x 160,
+// inside the square's 125..175) stays hidden.
+TEST_F(Renderer3d, ElementShowingTheHiddenFaceGoesByItsFarthestCorner) {
+    auto front = grid_surface(
+        {{{-0.25, -0.25, 0.5}, {0.25, -0.25, 0.5}}, {{-0.25, 0.25, 0.5}, {0.25, 0.25, 0.5}}});
+    front->next =
+        grid_surface({{{0.1, -0.1, -1}, {0.1, 0.1, -1}}, {{0.45, -0.1, 0.9}, {0.45, 0.1, 0.9}}});
+    front->next->line_type = 7;
+    init_hidden_line_removal();
+    hidden_active = true;
+    plot3d_hidden(front.get(), 2);
+    const auto types = linetypes();
+    // Built in 4 and 7; the square in 4, the folded element in its lower type 8.
+    EXPECT_EQ(types, (std::vector<std::string>{"L 4", "L 7", "L 4", "L 8"}));
+    for (auto &e : events) {
+        EXPECT_NE(e, "V 160 160");
+        EXPECT_NE(e, "V 160 140");
+    }
+}
+
 // Around a node that the nearest element shows from above, a farther element folded over
 // (its lower face) and then a twisted one: the twisted one continues the face the node
 // shows, not the farther element's.
 TEST_F(Renderer3d, TwistedElementContinuesTheNearestFace) {
-    // Row 0 then 1 then 2; the middle node (0, 0) is the nearest. Elements: (0,0) plain,
-    // (0,1) folded back over it and sticking out below, (1,0) a bow tie.
-    auto sp = grid_surface({{{-0.2, -0.2, 0}, {0, -0.2, 0}, {-0.1, -0.3, 0}},
-                            {{-0.2, 0, 0}, {0, 0, 1}, {-0.1, 0, 0}},
+    // Row 0 then 1 then 2; the middle node (0, 0) is the nearest, level with the folded
+    // element, so all three go in the order they were built. Elements: (0,0) plain, (0,1)
+    // folded back over it and sticking out below, (1,0) a bow tie.
+    auto sp = grid_surface({{{-0.2, -0.2, 0}, {0, -0.2, 1}, {-0.1, -0.3, 1}},
+                            {{-0.2, 0, 0}, {0, 0, 1}, {-0.1, 0, 1}},
                             {{0, 0.2, 0}, {-0.2, 0.2, 0}, {-0.1, 0.2, 0}}});
     init_hidden_line_removal();
     hidden_active = true;
