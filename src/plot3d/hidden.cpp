@@ -312,6 +312,11 @@ void build_hidden_nodes(surface_plot *plots, int pcount, std::vector<hidden_node
         setlinestyle(sp->line_type);
         info.push_back(
             {sp->line_type, sp->line_type + 1, m, sp->style == STYLE_DOTS ? -1 : sp->point_type});
+        // A data file's missing value leaves a hole: no element through its point is drawn.
+        const bool data = sp->kind == kind_data_3d;
+        auto missing = [&](const iso_curve *row, int c) {
+            return data && row && row->points[static_cast<size_t>(c)].state == undefined_point;
+        };
         const iso_curve *ic = sp->iso_curves.get();
         for (int r = 0; r < n && ic; r++, ic = ic->next.get()) {
             for (int c = 0; c < m; c++) {
@@ -323,8 +328,15 @@ void build_hidden_nodes(surface_plot *plots, int pcount, std::vector<hidden_node
                            (c == m - 1 ? NODE_LAST_IN_ROW : 0) | (r == n - 1 ? NODE_LAST_ROW : 0);
                 nd.line_type = NO_LINE_TYPE;
                 nd.surface = s;
-                const bool corner = c < m - 1 && r < n - 1;
+                const bool corner = c < m - 1 && r < n - 1 && !missing(ic, c) &&
+                                    !missing(ic, c + 1) && !missing(ic->next.get(), c) &&
+                                    !missing(ic->next.get(), c + 1);
                 const size_t index = nodes.size();
+                if (missing(ic, c) && sp->style != STYLE_LINES && sp->style != STYLE_LINESPOINTS) {
+                    nodes.push_back(nd);
+                    if (sp->style == STYLE_IMPULSES) nodes.push_back(nd);  // keeps the pairs
+                    continue;
+                }
                 switch (sp->style) {
                 case STYLE_LINES:
                     if (corner) {

@@ -290,6 +290,29 @@ TEST_F(Renderer3d, ElementBehindANearerOneIsSkipped) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "L 7"), 1);  // only while building nodes
 }
 
+// A data file's missing value leaves a hole: no element through its point is drawn, while
+// a function's undefined sample is still drawn where it was stored.
+TEST_F(Renderer3d, MissingDataPointLeavesAHole) {
+    auto vectors = [] {
+        int n = 0;
+        for (auto &e : events) n += e[0] == 'V';
+        return n;
+    };
+    for (bool data : {false, true}) {
+        auto sp = square_surface(0, 0, 0, 0);
+        sp->kind = data ? kind_data_3d : kind_function_3d;
+        sp->rows_read = 2;
+        sp->iso_curves->points[1].state = undefined_point;
+        events.clear();
+        init_hidden_line_removal();
+        hidden_active = true;
+        plot3d_hidden(sp.get(), 1);
+        EXPECT_EQ(vectors(), data ? 0 : 4) << (data ? "data" : "function");
+        EXPECT_EQ(hidden_cell_covered(150, 150), !data);
+        term_hidden_line_removal();
+    }
+}
+
 // A grid surface of line type 4 through the given points, row by row, each (x, y, z).
 std::unique_ptr<surface_plot>
 grid_surface(const std::vector<std::vector<std::array<double, 3>>> &rows) {
