@@ -141,6 +141,17 @@ def check_3d(img, r, to_px, c):
         x0, y0 = to_px(bx - r.ht - 4 * r.h, by - r.v / 2)
         x1, y1 = to_px(bx - r.ht, by + r.v / 2)
         c.ink_at(img, 'z tic label at %d' % z, (x0, y0, x1, y1))
+    # The base contours are circles: five levels evenly between the sampled extremes, the
+    # lowest sample exp(-8) at the corners, the highest 1 at the centre. Their nearest points
+    # lie in front of the surface.
+    lo = math.exp(-8)
+    for k in (1, 3):
+        level = lo + k * (1 - lo) / 6
+        rad = math.sqrt(-math.log(level))
+        ring = [mapped(rad * math.cos(t), rad * math.sin(t), -0.5)
+                for t in (i * math.pi / 90 for i in range(180))]
+        near = max(ring, key=lambda p: p[2])
+        c.ink_at(img, 'nearest point of the base contour at %.3f' % level, box(near[0], near[1]))
     peak = mapped(0, 0, 1)
     c.ink_at(img, 'top of the bump', box(peak[0], peak[1]))
     # Above the bump, below the key: nothing.
