@@ -87,10 +87,12 @@ class Checks:
         if not ok:
             self.failed = True
 
-    def ink_at(self, img, what, box, want=True):
-        """Expects dark pixels in BOX (want True) or none (want False)."""
-        n = img.count(*box)
-        self.expect(what, n > 0 if want else n == 0, '%d dark pixels' % n)
+    def ink_at(self, img, what, box, want=True, light=False):
+        """Expects dark pixels in BOX (want True) or none (want False); with LIGHT any
+        pixel that is not white counts."""
+        n = img.count(*box, test=img.ink if light else None)
+        self.expect(what, n > 0 if want else n == 0,
+                    '%d %s pixels' % (n, 'inked' if light else 'dark'))
 
     def done(self):
         sys.exit(1 if self.failed else 0)

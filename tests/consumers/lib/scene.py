@@ -151,7 +151,9 @@ def check_3d(img, r, to_px, c):
         ring = [mapped(rad * math.cos(t), rad * math.sin(t), -0.5)
                 for t in (i * math.pi / 90 for i in range(180))]
         near = max(ring, key=lambda p: p[2])
-        c.ink_at(img, 'nearest point of the base contour at %.3f' % level, box(near[0], near[1]))
+        # Contour line types may be light greys.
+        c.ink_at(img, 'nearest point of the base contour at %.3f' % level, box(near[0], near[1]),
+                 light=True)
     peak = mapped(0, 0, 1)
     c.ink_at(img, 'top of the bump', box(peak[0], peak[1]))
     # Above the bump, below the key: nothing.
