@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The 2D scene and the hidden-line surface of lib/scene.py through the Epson rows and the
-# DeskJet. No program here reads these printer streams, so the check decodes them by the
-# printers' layouts: Epson bit images (ESC K and ESC * 5: a byte per column of 8 dots, the
-# top dot in the high bit; ESC * 39: three such bytes per column of 24 dots) band after band
-# from the top of the page; PCL raster lines (ESC * b n W: n bytes, the leftmost dot in the
-# high bit) from the top, between their raster controls. Anything else is refused; the
-# pixels must show each part where the drawing rules put it.
+# DeskJet, the NEC and the Star. No program here reads these printer streams, so the check
+# decodes them by the printers' layouts: Epson bit images (ESC K and ESC * 5: a byte per
+# column of 8 dots, the top dot in the high bit; ESC * 39: three such bytes per column of 24
+# dots) band after band from the top of the page, the colour planes of a band (ESC r) laid
+# over each other; PCL raster lines (ESC * b n W: n bytes, the leftmost dot in the high
+# bit) from the top, between their raster controls. Anything else is refused; the dots
+# must show each part where the drawing rules put it (the NEC prints each pixel as 3 x 3).
 set -u
 bin=$1
 lib="$(cd "$(dirname "${BASH_SOURCE[0]}")/lib" && pwd)"
@@ -14,38 +15,50 @@ require_programs python3
 enter_work_dir
 
 fail=0
-# row | width height | v_char h_char v_tic h_tic
+# row | width height | v_char h_char v_tic h_tic | dots per pixel
 cases=(
-  "epson_60dpi|480 360|11 7 6 6"
-  "epson_lx800|512 384|11 7 6 6"
-  "epson_180dpi|1260 1080|31 19 18 18"
-  "hpdj 75|480 480|11 7 5 5"
+  "epson_60dpi|480 360|11 7 6 6|1"
+  "epson_lx800|512 384|11 7 6 6|1"
+  "epson_180dpi|1260 1080|31 19 18 18|1"
+  "hpdj 75|480 480|11 7 5 5|1"
+  "nec_cp6 monochrome|400 320|11 7 6 6|3"
+  "nec_cp6 color|400 320|11 7 6 6|3"
+  "starc|512 384|11 7 6 6|1"
 )
 for c in "${cases[@]}"; do
-  IFS='|' read -r row size metrics <<<"$c"
+  IFS='|' read -r row size metrics dots <<<"$c"
   for which in 2d 3d; do
     name="$row $which"
     base=${row// /-}
     script=$(PYTHONPATH=$lib python3 -c "import scene; print(scene.write_inputs('$base', \
       '$row', '$base-$which.prn', '$which'))")
     "$bin" "$script" >/dev/null || { echo "FAIL trelvix on $name"; fail=1; continue; }
-    python3 - "$base-$which.prn" "$base-$which.pgm" $size <<'PY' || { fail=1; continue; }
+    read -r W H <<<"$size"
+    out="$base-$which.pgm"
+    python3 - "$base-$which.prn" "$out" $((W * dots)) $((H * dots)) <<'PY' || { fail=1; continue; }
 import re, sys
 data, out = open(sys.argv[1], 'rb').read(), sys.argv[2]
 W, H = int(sys.argv[3]), int(sys.argv[4])
 ESC = 0x1b
 rows = []  # decoded dot rows from the top, each a bytearray of W
 pos = 0
+new_band, band_start = True, 0
 def fail(why):
     print('FAIL %s: %s at byte %d' % (sys.argv[1], why, pos))
     sys.exit(1)
 while pos < len(data):
     b = data[pos]
     if b in (10, 13):
+        new_band = new_band or b == 10
         pos += 1
+    elif data[pos:pos + 2] == b'\x1bP':
+        pos += 2
+    elif data[pos:pos + 2] == b'\x1br':
+        pos += 3
     elif data[pos:pos + 2] == b'\x1b@' or data[pos:pos + 3] == b'\x1b+0':
         pos += 2 if data[pos + 1] == ord('@') else 3
     elif data[pos:pos + 2] in (b'\x1b3', b'\x1bJ', b'\x1bl'):
+        new_band = new_band or data[pos + 1] == ord('J')
         pos += 3
     elif re.match(rb'\x1b\*[btr]', data[pos:pos + 3]):
         # A PCL raster control: parameters up to the one ending in a capital letter.
@@ -73,9 +86,16 @@ while pos < len(data):
         if len(block) < n * per:
             fail('bit image shorter than its count')
         pos += n * per
-        for pin in range(pins):
-            byte, bit = pin // 8, 7 - pin % 8
-            rows.append(bytearray(1 if block[x * per + byte] >> bit & 1 else 0 for x in range(n)))
+        band = [bytearray(1 if block[x * per + pin // 8] >> (7 - pin % 8) & 1 else 0
+                          for x in range(n)) for pin in range(pins)]
+        if new_band:
+            band_start = len(rows)
+            rows += band
+            new_band = False
+        else:  # another colour plane of the same band
+            for k, r in enumerate(band):
+                old = rows[band_start + k]
+                rows[band_start + k] = bytearray(a | b for a, b in zip(old, r))
     else:
         fail('unexpected byte %d' % b)
 if len(rows) < H or any(len(r) < W for r in rows[:H]):
@@ -87,9 +107,8 @@ if any(any(r) for r in rows[H:]):
     fail('dots below the page')
 open(out, 'wb').write(b'P5\n%d %d\n255\n' % (W, H) + bytes(img))
 PY
-    read -r W H <<<"$size"
     PYTHONPATH=$lib python3 "$lib/scene.py" $which "$base-$which.pgm" "$W $H $metrics 1" \
-      "1 0 -1 $((H - 1))" "$name" || fail=1
+      "$dots $(((dots - 1) / 2)) -$dots $((H * dots - 1 - (dots - 1) / 2))" "$name" || fail=1
   done
 done
 [ $fail -eq 0 ] && echo "all checks passed"
