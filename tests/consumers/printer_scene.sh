@@ -5,7 +5,8 @@
 # column of 8 dots, the top dot in the high bit; ESC * 39: three such bytes per column of 24
 # dots) band after band from the top of the page, the colour planes of a band (ESC r) laid
 # over each other; PCL raster lines (ESC * b n W: n bytes, the leftmost dot in the high
-# bit) from the top, between their raster controls. Anything else is refused; the dots
+# bit; ESC * b n V a colour plane of the line to come; raw, run-length or PackBits as
+# ESC * b m M sets) from the top, between their raster controls. Anything else is refused; the dots
 # must show each part where the drawing rules put it (the NEC prints each pixel as 3 x 3).
 set -u
 bin=$1
@@ -21,6 +22,8 @@ cases=(
   "epson_lx800|512 384|11 7 6 6|1"
   "epson_180dpi|1260 1080|31 19 18 18|1"
   "hpdj 75|480 480|11 7 5 5|1"
+  "hp500c 75 rle|480 480|11 7 5 5|1"
+  "hp500c 75 tiff|480 480|11 7 5 5|1"
   "nec_cp6 monochrome|400 320|11 7 6 6|3"
   "nec_cp6 color|400 320|11 7 6 6|3"
   "starc|512 384|11 7 6 6|1"
@@ -43,6 +46,26 @@ ESC = 0x1b
 rows = []  # decoded dot rows from the top, each a bytearray of W
 pos = 0
 new_band, band_start = True, 0
+mode, planes = 0, bytearray()
+def unpack(raw):
+    """A PCL raster line in the compression in force."""
+    if mode == 0:
+        return raw
+    out, i = bytearray(), 0
+    while i < len(raw):
+        if mode == 1:  # pairs of repeat count - 1 and byte
+            out += bytes([raw[i + 1]]) * (raw[i] + 1)
+            i += 2
+        else:  # PackBits
+            n = raw[i]
+            i += 1
+            if n < 128:
+                out += raw[i:i + n + 1]
+                i += n + 1
+            elif n > 128:
+                out += bytes([raw[i]]) * (257 - n)
+                i += 1
+    return out
 def fail(why):
     print('FAIL %s: %s at byte %d' % (sys.argv[1], why, pos))
     sys.exit(1)
@@ -66,13 +89,24 @@ while pos < len(data):
         if not m:
             fail('unknown PCL control')
         pos += m.end()
-        if m.group(1) == b'b' and m.group(4) == b'W':
-            n = int(m.group(3))
-            line = data[pos:pos + n]
+        kind, value, final = m.group(1), m.group(3), m.group(4)
+        if kind == b'b' and final in (b'V', b'W'):
+            n = int(value)
+            line = unpack(data[pos:pos + n])
             pos += n
-            rows.append(bytearray(line[x >> 3] >> (7 - (x & 7)) & 1 for x in range(8 * n)))
-        elif (m.group(1), m.group(4)) not in ((b'b', b'M'), (b't', b'R'), (b'r', b'A'),
-                                             (b'r', b'C'), (b'r', b'B')):
+            bits = bytearray(line[x >> 3] >> (7 - (x & 7)) & 1 for x in range(8 * len(line)))
+            if len(bits) < len(planes):
+                bits += bytearray(len(planes) - len(bits))
+            planes = bytearray(a | b for a, b in zip(bits, planes + bytearray(len(bits))))
+            if final == b'W':
+                rows.append(planes)
+                planes = bytearray()
+        elif kind == b'b' and final == b'M':
+            mode = int(value)
+            if mode not in (0, 1, 2):
+                fail('unknown compression')
+        elif (kind, final) not in ((b't', b'R'), (b'r', b'A'), (b'r', b'C'), (b'r', b'B'),
+                                   (b'r', b'S'), (b'r', b'U')):
             fail('unknown PCL control')
     elif b == 12 and pos == len(data) - 1:
         pos += 1
