@@ -3,18 +3,10 @@
 // as root cannot touch the machine, and so are the settings that only scale the amount of
 // honest work (samples, isosamples, dgrid3d, contour points, picture size), which would
 // otherwise be reported as slow inputs; everything else runs for real.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <new>
 #include <string>
 
-#include "core/util.h"
-#include "expr/eval.h"
-#include "shell/misc.h"
-#include "shell/plot.h"
+#include "fuzz_common.h"
 
 namespace {
 bool unsafe(const std::string &s) {
@@ -47,13 +39,7 @@ bool unsafe(const std::string &s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    char tmpl[] = "/tmp/trelvix-fuzz-XXXXXX";
-    if (!mkdtemp(tmpl) || chdir(tmpl) != 0) std::abort();
-    interactive = false;
-    noinputfiles = true;
-    udv_pi.name = "pi";
-    udv_pi.is_undefined = false;
-    Gcomplex(&udv_pi.value, PI_VALUE, 0.0);
+    fuzz_start_session();
     return 0;
 }
 
@@ -63,13 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (cut != std::string::npos) line.resize(cut);
     if (line.size() > size_t(LINE_CAPACITY - 1)) line.resize(LINE_CAPACITY - 1);
     if (unsafe(line)) return 0;
-    std::memcpy(input_line, line.data(), line.size());
-    input_line[line.size()] = '\0';
-    screen_ok = false;
-    try {
-        do_line();
-    } catch (const command_abort &) { load_file_error(); } catch (const std::bad_alloc &) {
-        load_file_error();
-    }
+    fuzz_run_line(line);
     return 0;
 }

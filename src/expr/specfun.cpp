@@ -36,7 +36,6 @@ constexpr double h0 = 0.09952975, h1 = 0.5211733, h2 = -0.06888301;
 
 constexpr double TWO_OVER_SQRT_PI = 1.1283791670955126;
 constexpr double INV_SQRT_2PI = 0.3989422804014327;
-constexpr double SQRT_2PI = 2.5066282746310007;
 constexpr double SQRT1_2 = 0.7071067811865476;
 constexpr double SQRT1_2_LO = -4.8336466567264565e-17;  // 1/sqrt(2) - SQRT1_2
 
