@@ -6,7 +6,9 @@
 # dots) band after band from the top of the page, the colour planes of a band (ESC r) laid
 # over each other; PCL raster lines (ESC * b n W: n bytes, the leftmost dot in the high
 # bit; ESC * b n V a colour plane of the line to come; raw, run-length or PackBits as
-# ESC * b m M sets) from the top, between their raster controls. Anything else is refused; the dots
+# ESC * b m M sets) from the top, between their raster controls. The LaserJet prints its
+# texts in its own font: each character is drawn as the box it fills (a tenth of an inch
+# wide, 0.7 of 12 points above the baseline) where ESC * p puts the cursor. Anything else is refused; the dots
 # must show each part where the drawing rules put it (the NEC prints each pixel as 3 x 3).
 set -u
 bin=$1
@@ -22,6 +24,7 @@ cases=(
   "epson_lx800|512 384|11 7 6 6|1"
   "epson_180dpi|1260 1080|31 19 18 18|1"
   "hpdj 75|480 480|11 7 5 5|1"
+  "hpljii 75|480 480|12 7 5 5|1"
   "hp500c 75 rle|480 480|11 7 5 5|1"
   "hp500c 75 tiff|480 480|11 7 5 5|1"
   "nec_cp6 monochrome|400 320|11 7 6 6|3"
@@ -47,6 +50,7 @@ rows = []  # decoded dot rows from the top, each a bytearray of W
 pos = 0
 new_band, band_start = True, 0
 mode, planes = 0, bytearray()
+texts, dpp300 = [], 4  # printer characters (left, baseline) in pixels; 300 dpi dots a pixel
 def unpack(raw):
     """A PCL raster line in the compression in force."""
     if mode == 0:
@@ -83,6 +87,20 @@ while pos < len(data):
     elif data[pos:pos + 2] in (b'\x1b3', b'\x1bJ', b'\x1bl'):
         new_band = new_band or data[pos + 1] == ord('J')
         pos += 3
+    elif re.match(rb'\x1b[&(]|\x1b\*p', data[pos:pos + 3]):
+        m = re.match(rb'\x1b([&(*])([a-z]?)((?:[+-]?[\d.]*[a-z])*)([+-]?[\d.]*)([A-Z])',
+                     data[pos:pos + 40])
+        if not m:
+            fail('unknown PCL control')
+        pos += m.end()
+        if m.group(1) == b'*':  # ESC * p +X x +Y Y: the text cursor, in 300 dpi dots
+            xy = re.match(rb'\+(\d+)x', m.group(3))
+            cursor = (int(xy.group(1)) / dpp300, int(m.group(4)) / dpp300)
+            while pos < len(data) and data[pos] >= 32:
+                x0, base = cursor
+                texts.append((x0, base))
+                cursor = (x0 + 30 / dpp300, base)
+                pos += 1
     elif re.match(rb'\x1b\*[btr]', data[pos:pos + 3]):
         # A PCL raster control: parameters up to the one ending in a capital letter.
         m = re.match(rb'\x1b\*([btr])((?:[+-]?\d*[a-z])*)([+-]?\d*)([A-Z])', data[pos:pos + 40])
@@ -137,6 +155,11 @@ if len(rows) < H or any(len(r) < W for r in rows[:H]):
 img = bytearray()
 for r in rows[:H]:
     img += bytes(0 if v else 255 for v in r[:W])
+for x0, base in texts:
+    for y in range(int(base - 0.7 * 50 / dpp300), int(base) + 1):
+        for x in range(int(x0), int(x0 + 30 / dpp300)):
+            if 0 <= x < W and 0 <= y < H:
+                img[y * W + x] = 0
 if any(any(r) for r in rows[H:]):
     fail('dots below the page')
 open(out, 'wb').write(b'P5\n%d %d\n255\n' % (W, H) + bytes(img))
