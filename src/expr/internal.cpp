@@ -4,6 +4,8 @@
 // errno and the floating-point status flags once the evaluation has run.
 #include "expr/internal.h"
 
+#include "expr/standard.h"
+
 #include "expr/complex_arith.h"
 #include "expr/specfun.h"
 
@@ -968,6 +970,40 @@ bool vgeneric(const action_entry &x, int &sp, int m) {
     return true;
 }
 
+// sin, cos and exp of real samples, computed as their handlers compute a real argument, but
+// without a trip through the real stack for every sample. False when the operator is another
+// or a sample is complex, for vgeneric to do.
+bool vreal_unary(const action_entry &x, int sp, int m) {
+    double (*f)(double);
+    const auto handler = ft[x.op].func;
+    if (handler == f_sin)
+        f = [](double v) { return std::sin(v); };
+    else if (handler == f_cos)
+        f = [](double v) { return std::cos(v); };
+    else if (handler == f_exp)
+        f = [](double v) { return std::exp(v); };
+    else
+        return false;
+    if (sp < 0) return false;
+    vslot &a = vstack[sp];
+    if (a.uniform) {
+        if (im_of(&a.u) != 0.0) return false;
+        set_complex(&a.u, f(re_of(&a.u)), 0.0);
+        return true;
+    }
+    if (a.kind == NUM_INT) {
+        for (int i = 0; i < m; i++) a.own_re[i] = f(double(a.ival[i]));
+    } else {
+        for (int i = 0; i < m; i++)
+            if (a.im[i] != 0.0) return false;
+        for (int i = 0; i < m; i++) a.own_re[i] = f(a.re[i]);
+    }
+    std::fill_n(a.own_im, m, 0.0);
+    std::fill_n(a.own_ival, m, 0);
+    a.own(NUM_CMPLX);
+    return true;
+}
+
 bool vexec(const action_table *at, const vframe *fr, int &sp, int m, int depth) {
     for (int i = 0; i < at->count; i++) {
         const action_entry &x = at->entries[static_cast<size_t>(i)];
@@ -1050,7 +1086,7 @@ bool vexec(const action_table *at, const vframe *fr, int &sp, int m, int depth) 
             break;
         }
         default:
-            if (!vgeneric(x, sp, m)) return false;
+            if (!vreal_unary(x, sp, m) && !vgeneric(x, sp, m)) return false;
         }
     }
     return true;

@@ -48,6 +48,9 @@ TEST(Samples, RunsMatchSingleEvaluations) {
         "int(x)*3 - int(x)/2 + -int(y)",  // integer values per sample
         "(x > 1) + x**2 - abs(x)*y",      // operators done through their handlers
         "1e38*x*x*x",                     // beyond the result limit in some samples
+        "sin(x)*exp(-x/10)",              // sin and exp of real samples
+        "cos(int(x)) + exp(int(y))",      // of integer samples
+        "sin(sqrt(x)) + cos(2) - exp(-0.0*x)",  // of complex and uniform ones, and of -0
     };
     udf_entry fn;
     std::vector<double> xs, ys;
@@ -76,7 +79,8 @@ TEST(Samples, RunsMatchSingleEvaluations) {
         const bool clean = std::strcmp(text, exprs[0]) == 0 || std::strcmp(text, "g(x, y)") == 0 ||
                            std::strcmp(text, "sqrt(x)*y-x/3") == 0 ||
                            std::strstr(text, "sqrt(y-x)") || std::strstr(text, "int(x)*3") ||
-                           std::strstr(text, "abs(x)");
+                           std::strstr(text, "abs(x)") || std::strstr(text, "sin(") ||
+                           std::strstr(text, "cos(");
         if (!clean) { EXPECT_TRUE(undefined_count > 0 && undefined_count < n) << text; }
     }
 }
