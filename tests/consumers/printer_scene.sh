@@ -18,13 +18,15 @@ require_programs python3
 enter_work_dir
 
 fail=0
-# row | width height | v_char h_char v_tic h_tic | dots per pixel
+# row | width height | v_char h_char v_tic h_tic | dots per pixel | whether the page is
+# turned (the PaintJet sends the picture's columns, its right edge first, as raster lines)
 cases=(
   "epson_60dpi|480 360|11 7 6 6|1"
   "epson_lx800|512 384|11 7 6 6|1"
   "epson_180dpi|1260 1080|31 19 18 18|1"
   "hpdj 75|480 480|11 7 5 5|1"
   "hpljii 75|480 480|12 7 5 5|1"
+  "hppj|1712 1440|21 13 10 6|1|turned"
   "hp500c 75 rle|480 480|11 7 5 5|1"
   "hp500c 75 tiff|480 480|11 7 5 5|1"
   "nec_cp6 monochrome|400 320|11 7 6 6|3"
@@ -32,7 +34,7 @@ cases=(
   "starc|512 384|11 7 6 6|1"
 )
 for c in "${cases[@]}"; do
-  IFS='|' read -r row size metrics dots <<<"$c"
+  IFS='|' read -r row size metrics dots turned <<<"$c"
   for which in 2d 3d; do
     name="$row $which"
     base=${row// /-}
@@ -41,7 +43,8 @@ for c in "${cases[@]}"; do
     "$bin" "$script" >/dev/null || { echo "FAIL trelvix on $name"; fail=1; continue; }
     read -r W H <<<"$size"
     out="$base-$which.pgm"
-    python3 - "$base-$which.prn" "$out" $((W * dots)) $((H * dots)) <<'PY' || { fail=1; continue; }
+    args=("$base-$which.prn" "$out" $((W * dots)) $((H * dots)) "${turned:-}")
+    python3 - "${args[@]}" <<'PY' || { fail=1; continue; }
 import re, sys
 data, out = open(sys.argv[1], 'rb').read(), sys.argv[2]
 W, H = int(sys.argv[3]), int(sys.argv[4])
@@ -101,9 +104,11 @@ while pos < len(data):
                 texts.append((x0, base))
                 cursor = (x0 + 30 / dpp300, base)
                 pos += 1
-    elif re.match(rb'\x1b\*[btr]', data[pos:pos + 3]):
+    elif data[pos:pos + 2] == b'\x1bE':
+        pos += 2
+    elif re.match(rb'\x1b\*[btrv]', data[pos:pos + 3]):
         # A PCL raster control: parameters up to the one ending in a capital letter.
-        m = re.match(rb'\x1b\*([btr])((?:[+-]?\d*[a-z])*)([+-]?\d*)([A-Z])', data[pos:pos + 40])
+        m = re.match(rb'\x1b\*([btrv])((?:[+-]?\d*[a-z])*)([+-]?\d*)([A-Z])', data[pos:pos + 40])
         if not m:
             fail('unknown PCL control')
         pos += m.end()
@@ -124,7 +129,8 @@ while pos < len(data):
             if mode not in (0, 1, 2):
                 fail('unknown compression')
         elif (kind, final) not in ((b't', b'R'), (b'r', b'A'), (b'r', b'C'), (b'r', b'B'),
-                                   (b'r', b'S'), (b'r', b'U')):
+                                   (b'r', b'S'), (b'r', b'U'), (b'b', b'X'), (b'b', b'Y'),
+                                   (b'v', b'A'), (b'v', b'B'), (b'v', b'C'), (b'v', b'I')):
             fail('unknown PCL control')
     elif b == 12 and pos == len(data) - 1:
         pos += 1
@@ -150,6 +156,11 @@ while pos < len(data):
                 rows[band_start + k] = bytearray(a | b for a, b in zip(old, r))
     else:
         fail('unexpected byte %d' % b)
+if sys.argv[5] == 'turned':
+    # Line i is picture column W - 1 - i, its first dot the picture's top row.
+    if len(rows) != W or any(len(r) < H for r in rows):
+        fail('%d lines for a turned page of %d' % (len(rows), W))
+    rows = [bytearray(rows[W - 1 - x][y] for x in range(W)) for y in range(H)]
 if len(rows) < H or any(len(r) < W for r in rows[:H]):
     fail('%d rows for a page of %d' % (len(rows), H))
 img = bytearray()
