@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A 2D picture (title, axis labels, a key, a curve, point symbols, a label, an arrow) and a
-# hidden-line surface with base contours, written as EPS by "postscript eps" and as
-# Illustrator files by "aifm", rendered by Ghostscript: the pixels must show each part where
+# hidden-line surface with base contours, written as EPS by "postscript eps", on a
+# landscape page by "postscript" and as Illustrator files by "aifm", rendered by Ghostscript: the pixels must show each part where
 # the drawing rules put it, and Ghostscript's measured box must lie within the declared one.
 set -u
 bin=$1
@@ -68,6 +68,17 @@ for which in 2d 3d; do
   render "$file" "eps-$which.pgm" 920x720 || { fail=1; continue; }
   PYTHONPATH=$lib python3 "$lib/scene.py" $which "eps-$which.pgm" "7200 5040 140 84 63 63 1" \
     "0.1 100 -0.1 620" "eps $which" || fail=1
+
+  # The landscape page: device unit (u, v) at point (554 - v/10, 50 + u/10) of a letter
+  # page, 1224 x 1584 pixels.
+  script=$(PYTHONPATH=$lib python3 -c "import scene; print(scene.write_inputs('ps', \
+    'postscript landscape monochrome', 'ps-$which.ps', '$which'))")
+  "$bin" "$script" || { echo "FAIL trelvix on $script"; fail=1; continue; }
+  file=ps-$which.ps
+  within "$file" || fail=1
+  render "$file" "ps-$which.pgm" 1224x1584 || { fail=1; continue; }
+  PYTHONPATH=$lib python3 "$lib/scene.py" $which "ps-$which.pgm" "7200 5040 140 84 63 63 1" \
+    "0 -0.2 1108 -0.2 0 1484" "postscript $which" || fail=1
 
   # aifm: device unit (u, v) at point (u/10, v/10); shifted by 20 points onto the page.
   script=$(PYTHONPATH=$lib python3 -c "import scene; print(scene.write_inputs('ai', \

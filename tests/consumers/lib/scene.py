@@ -7,7 +7,8 @@ z, scale 1/2, base lowered by half the z range). Nothing is taken from a capture
 
 Usage (after rendering): python3 scene.py 2d|3d IMAGE METRICS MAP [NAME]
   METRICS  "W H v_char h_char v_tic h_tic rotates" of the row as the renderer sees it
-  MAP      "a b c d": device (u, v) lands on image pixel (a*u + b, c*v + d); or "frame"
+  MAP      "a b c d": device (u, v) lands on image pixel (a*u + b, c*v + d); "a b e c d f"
+           on (a*u + b*v + e, c*u + d*v + f), for a turned page; or "frame"
            for a 2D picture whose reader places and scales it its own way: the map is
            found from the frame, and the rest must lie where the rules put it from there
 """
@@ -186,9 +187,13 @@ def main():
         if found is None:
             checks.done()
         a, b, cc, d = found
+        to_px = lambda u, v: (a * u + b, cc * v + d)
+    elif len(affine.split()) == 6:  # a turned page: each pixel axis may take both
+        a, b, e, cc, d, f = (float(x) for x in affine.split())
+        to_px = lambda u, v: (a * u + b * v + e, cc * u + d * v + f)
     else:
         a, b, cc, d = (float(x) for x in affine.split())
-    to_px = lambda u, v: (a * u + b, cc * v + d)
+        to_px = lambda u, v: (a * u + b, cc * v + d)
     (check_2d if kind == '2d' else check_3d)(img, row, to_px, checks)
     checks.done()
 
