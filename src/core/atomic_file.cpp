@@ -1,3 +1,5 @@
+// Whole-file replacement through a temporary file in the same directory, renamed over the
+// old one only when every byte is written, synced and closed.
 #include "core/atomic_file.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The memory budget: what the machine has available and the process limits leave.
 #include "core/memory_guard.h"
 
 #include <sys/resource.h>

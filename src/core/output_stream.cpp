@@ -1,3 +1,4 @@
+// The output stream over a file descriptor that keeps the reason of its first failed write.
 #include "core/output_stream.h"
 
 #include <sys/types.h>

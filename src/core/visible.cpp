@@ -1,3 +1,4 @@
+// Control bytes shown in caret and M- forms wherever text reaches a terminal.
 #include "core/visible.h"
 
 #include "core/utf8.h"

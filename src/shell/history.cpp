@@ -1,3 +1,5 @@
+// The history file: read at the start of an interactive session, kept bounded and written
+// atomically at its end.
 #include "shell/history.h"
 
 #include <fcntl.h>
