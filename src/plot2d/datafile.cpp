@@ -292,7 +292,10 @@ int read_free_fields(std::string_view line, const field_plan &plan, int counter,
         const char *stop;
         if (plan.reads(field)) {
             const char c0 = *start;
-            if ((c0 >= '0' && c0 <= '9') || c0 == '.') {
+            const char c1 = start + 1 < end ? start[1] : '\0';
+            auto starts_number = [](char c) { return (c >= '0' && c <= '9') || c == '.'; };
+            // A sign before a digit starts a number, never one of the missing-value words.
+            if (starts_number(c0) || ((c0 == '-' || c0 == '+') && starts_number(c1))) {
                 field_value[converted++] = scan_field(start, end, &stop);
             } else if (stop = fields.field_end(start);
                        is_missing_field(std::string_view(start, size_t(stop - start)))) {
