@@ -4,7 +4,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # Skips the check unless the terminal was built (Cairo present at build time).
 require_terminal() {  # BIN NAME
-  if printf '%s\n' "set terminal $2" "set output 'probe'" "clear" | "$1" 2>&1 |
+  if printf '%s\n' "set terminal $2" "set output '/dev/null'" "clear" | "$1" 2>&1 |
       grep -q "not available in this build"; then
     echo "SKIP: this trelvix was built without Cairo, so the $2 terminal is not available"
     exit 77
