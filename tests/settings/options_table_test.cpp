@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "piped_session.h"
 #include "settings/options_table.h"
 
 namespace fs = std::filesystem;
@@ -224,27 +225,10 @@ TEST(OptionTable, EverySetFormHasAnExample) {
 
 class OptionRoundTrip : public ::testing::TestWithParam<std::string> {
 protected:
-    fs::path dir;
-
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("trelvix-options-" + std::to_string(std::random_device{}()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    piped_session program{"options"};
 
     // One run of the program on a piped script, in a fresh process; returns standard error.
-    std::string run(const std::string &script) {
-        std::ofstream(dir / "in.tvx") << script;
-        std::string cmd = "cd '" + dir.string() + "' && env -i PATH=/usr/bin:/bin LC_ALL=C " +
-                          "SOURCE_DATE_EPOCH=0 '" TRELVIX_BINARY "' <in.tvx >out.txt 2>err.txt";
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << script;
-        std::ifstream in(dir / "err.txt");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string run(const std::string &script) { return program.run(script); }
 
     static bool has_error(const std::string &text) {
         static const std::regex report("\\^\n|line [0-9]+:");

@@ -11,34 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "piped_session.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 class SaveRoundTrip : public ::testing::Test {
 protected:
-    fs::path dir;
+    piped_session program{std::string("save-") +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name()};
 
-    void SetUp() override {
-        const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / (std::string("trelvix-save-") + info->name() + "-" +
-                                           std::to_string(std::random_device{}()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // Runs the binary on the script as a piped session; returns its standard error.
-    std::string run(const std::string &script) {
-        std::ofstream(dir / "in.tvx") << script;
-        std::string cmd = "cd '" + dir.string() + "' && env -i PATH=/usr/bin:/bin LC_ALL=C " +
-                          "SOURCE_DATE_EPOCH=0 '" TRELVIX_BINARY "' <in.tvx >out.txt 2>err.txt";
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << script;
-        std::ifstream in(dir / "err.txt");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string run(const std::string &script) { return program.run(script); }
 
     // The report of the last "show all" of a run: from its version banner to the end.
     static std::string last_show_all(const std::string &err) {
