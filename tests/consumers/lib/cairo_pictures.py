@@ -18,26 +18,17 @@ any failed.
 """
 import sys
 
+from pixels import read_pnm
+
 COLOURS = [(0, 255, 0), (0, 0, 255), (255, 0, 0), (255, 0, 255), (0, 255, 255),
            (255, 255, 0), (0, 0, 0), (255, 77, 0), (128, 128, 128)]
 
 
 def read_ppm(path):
-    data = open(path, 'rb').read()
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b'#':
-            pos = data.index(b'\n', pos)
-            continue
-        start = pos
-        while not data[pos:pos + 1].isspace():
-            pos += 1
-        fields.append(data[start:pos])
-    if fields[0] != b'P6' or fields[3] != b'255':
-        raise SystemExit('not an 8-bit binary PPM: %r' % fields)
-    return int(fields[1]), int(fields[2]), data[pos + 1:]
+    w, h, channels, maxval, samples = read_pnm(path)
+    if channels != 3 or maxval != 255:
+        raise SystemExit('not an 8-bit binary PPM: %s' % path)
+    return w, h, samples
 
 
 class Picture:
