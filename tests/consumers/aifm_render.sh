@@ -4,40 +4,13 @@
 # empty stacks at the end, and ink on the page.
 set -u
 bin=$1
-source "$(dirname "${BASH_SOURCE[0]}")/lib/check.sh"
+lib="$(cd "$(dirname "${BASH_SOURCE[0]}")/lib" && pwd)"
+source "$lib/check.sh"
 require_programs gs python3
 enter_work_dir
 
-# The operators of the format, each as the PostScript it stands for; the groups count
-# their depth so that an unbalanced file fails.
-cat >prolog.ps <<'EOF'
-%!PS
-/ai3dict 40 dict def
-ai3dict begin
-/G {setgray} bind def
-/K {setcmykcolor} bind def
-/j {setlinejoin} bind def
-/J {setlinecap} bind def
-/w {setlinewidth} bind def
-/d {setdash} bind def
-/m {moveto} bind def
-/l {lineto} bind def
-/S {stroke} bind def
-/ai_depth 0 def
-/u {/ai_depth ai_depth 1 add def} bind def
-/U {ai_depth 0 le {AI_CHECK_U_without_u} if /ai_depth ai_depth 1 sub def} bind def
-/z { /ai_align exch def pop pop /ai_size exch def
-  dup length string cvs dup 0 1 getinterval (_) eq {dup length 1 sub 1 exch getinterval} if
-  cvn findfont ai_size scalefont setfont } bind def
-/e { /ai_mtx exch def } bind def
-/t { gsave ai_mtx concat 0 0 moveto
-     ai_align 1 eq { dup stringwidth pop -2 div 0 rmoveto } if
-     ai_align 2 eq { dup stringwidth pop neg 0 rmoveto } if
-     show grestore } bind def
-/T {} def
-end
-ai3dict begin
-EOF
+# The operators of the format, as PostScript (lib/ai3_prolog.ps).
+{ echo '%!PS'; cat "$lib/ai3_prolog.ps"; } >prolog.ps
 cat >check-end.ps <<'EOF'
 
 ai_depth 0 ne {(AI-CHECK: u/U groups unbalanced) = AI_CHECK_FAILED} if

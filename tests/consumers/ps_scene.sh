@@ -10,26 +10,8 @@ source "$lib/check.sh"
 require_programs gs python3
 enter_work_dir
 
-# The Illustrator operators as PostScript, as the aifm check defines them.
-cat >ai-prolog.ps <<'PS'
-%!PS
-/ai3dict 40 dict def
-ai3dict begin
-/G {setgray} bind def /K {setcmykcolor} bind def /j {setlinejoin} bind def
-/J {setlinecap} bind def /w {setlinewidth} bind def /d {setdash} bind def
-/m {moveto} bind def /l {lineto} bind def /S {stroke} bind def /u {} def /U {} def
-/z { /ai_align exch def pop pop /ai_size exch def
-  dup length string cvs dup 0 1 getinterval (_) eq {dup length 1 sub 1 exch getinterval} if
-  cvn findfont ai_size scalefont setfont } bind def
-/e { /ai_mtx exch def } bind def
-/t { gsave ai_mtx concat 0 0 moveto
-     ai_align 1 eq { dup stringwidth pop -2 div 0 rmoveto } if
-     ai_align 2 eq { dup stringwidth pop neg 0 rmoveto } if
-     show grestore } bind def
-/T {} def
-end
-ai3dict begin
-PS
+# The Illustrator operators as PostScript (lib/ai3_prolog.ps).
+{ echo '%!PS'; cat "$lib/ai3_prolog.ps"; } >ai-prolog.ps
 printf '\nend\nshowpage\n' >ai-end.ps
 
 fail=0
