@@ -731,6 +731,15 @@ struct vslot {
         uniform = true;
         u = v;
     }
+    // Takes from's values without copying its samples: its uniform value or its arrays.
+    void borrow(const vslot &from) {
+        kind = from.kind;
+        uniform = from.uniform;
+        u = from.u;
+        ival = from.ival;
+        re = from.re;
+        im = from.im;
+    }
     // After the own arrays were written for every sample.
     void own(int k) {
         kind = k;
@@ -781,12 +790,7 @@ bool vector_table(const action_table *at, int depth, const udf_entry **chain) {
 // A stack entry kept as a parameter: values the stack will overwrite are copied.
 void keep_slot(vslot &to, const vslot &from, int m) {
     if (!from.owns()) {  // a uniform value or borrowed arrays: no copy of the samples
-        to.kind = from.kind;
-        to.uniform = from.uniform;
-        to.u = from.u;
-        to.ival = from.ival;
-        to.re = from.re;
-        to.im = from.im;
+        to.borrow(from);
         return;
     }
     std::copy_n(from.own_ival, m, to.own_ival);
@@ -806,13 +810,7 @@ void vparam(int &sp, const vframe *fr, const udf_entry *fn, int k) {
         if (fr->fn == fn) break;
     vslot &s = vpush(sp);
     if (fr && fr->is_vector[k]) {
-        const vslot &p = fr->params[k];
-        s.kind = p.kind;
-        s.uniform = p.uniform;
-        s.u = p.u;
-        s.ival = p.ival;
-        s.re = p.re;
-        s.im = p.im;
+        s.borrow(fr->params[k]);
     } else {
         s.set_uniform(fn->params[k]);
     }
